@@ -1,0 +1,40 @@
+# Sourced by tools/test and tools/demo: installs with apt-get what the builds and the suites
+# need, and only what is missing, so a second run costs nothing.
+gs_apt_install() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# What the native build and its unit suites need.
+GS_BUILD_PACKAGES=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
+  locales binutils-mingw-w64-i686)
+# The independent readers of the interop suites.
+GS_READER_PACKAGES=(gnumeric python3 python3-xlrd python3-dbfread python3-dbf pxlib-dev
+  libdbd-xbase-perl libreoffice-calc-nogui nodejs npm)
+
+# Locales the suites read real vocabularies from; generated into the system's locale archive.
+gs_make_locales() {
+  local l
+  for l in en_US en_GB de_DE sv_SE; do
+    if ! locale -a 2>/dev/null | grep -qix "${l}.utf8"; then
+      localedef -i "$l" -f UTF-8 "${l}.UTF-8" >/dev/null 2>&1 || echo "warning: localedef $l failed"
+    fi
+  done
+}
+
+# SheetJS, the one reader of dBase II here, from npm into the build folder.
+gs_npm_readers() {
+  local dir=$1
+  if [ ! -f "$dir/node_modules/xlsx/package.json" ]; then
+    mkdir -p "$dir"
+    (cd "$dir" && npm install --silent --no-audit --no-fund xlsx@0.18.5 >/dev/null)
+  fi
+}
