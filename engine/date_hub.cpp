@@ -1,0 +1,89 @@
+// Date values to calendar dates, times of day, spreadsheet serials and Paradox day counts.
+#include "engine/date_hub.h"
+
+#include <cmath>
+
+#include "datetime/calendar.h"
+
+namespace tblw {
+namespace {
+
+constexpr int64_t kMsPerDay = 86400000;
+// 31 December 9999 as a Date value; 1 January 4713 BC is -2415019.
+constexpr double kLastDateValue = 2958465.0;
+constexpr double kFirstDateValue = -static_cast<double>(kDateValueEpochDayNumber);
+
+// A Date value rounded to the whole millisecond and split into days and the millisecond of
+// the day. Rounding first keeps the date and the time in step: 23:59:59.9996 is midnight of
+// the next day, never 00:00 of the same day. False for values outside the calendar's range
+// (NaN, infinities, anything beyond 9999), which must never reach the integer conversions.
+bool Split(double value, int64_t* days, int64_t* msOfDay) {
+  if (!std::isfinite(value) || value < kFirstDateValue || value >= kLastDateValue + 1.0) {
+    return false;
+  }
+  const int64_t total = std::llround(value * static_cast<double>(kMsPerDay));
+  int64_t d = total / kMsPerDay;
+  int64_t ms = total % kMsPerDay;
+  if (ms < 0) {
+    ms += kMsPerDay;
+    --d;
+  }
+  if (d < static_cast<int64_t>(kFirstDateValue) || d > static_cast<int64_t>(kLastDateValue)) {
+    return false;
+  }
+  *days = d;
+  *msOfDay = ms;
+  return true;
+}
+
+}  // namespace
+
+std::optional<CivilDate> DateValueToCivil(double value) {
+  int64_t days = 0, ms = 0;
+  if (!Split(value, &days, &ms)) return std::nullopt;
+  const double dayNumber = static_cast<double>(days + kDateValueEpochDayNumber);
+  CivilDate date;
+  DayNumberToDate(&dayNumber, &date.month, &date.day, &date.year);
+  return date;
+}
+
+ClockTime DateValueTime(double value) {
+  int64_t days = 0, ms = 0;
+  if (!Split(value, &days, &ms)) return {};
+  // The toolkit's own split of a fraction that is already a whole number of milliseconds.
+  const double fraction = static_cast<double>(ms) / static_cast<double>(kMsPerDay);
+  ClockTime t;
+  FractionToTime(&fraction, &t.hours, &t.minutes, &t.seconds, &t.milliseconds);
+  return t;
+}
+
+bool DateValueHasTime(double value) {
+  int64_t days = 0, ms = 0;
+  return Split(value, &days, &ms) && ms != 0;
+}
+
+// Spreadsheet serials count 1 January 1900 as day 1 and treat 1900 as a leap year, so serial
+// 60 is a 29 February 1900 that never was. From 1 March 1900 (Date value 61) on the serial
+// equals the Date value; from 1 January 1900 (Date value 2) to 28 February 1900 (Date value
+// 60) it is one less. Serial 60 is therefore never written. 30 and 31 December 1899 (Date
+// values 0 and 1) and earlier days have no serial.
+std::optional<double> DateValueToSpreadsheetSerial(double value) {
+  if (!std::isfinite(value) || value < 2.0 || value >= kLastDateValue + 1.0) return std::nullopt;
+  return value >= 61.0 ? value : value - 1.0;
+}
+
+// Days from civil (H. Hinnant): exact for every year of int32_t in int64_t arithmetic.
+int64_t ProlepticGregorianDayCount(const CivilDate& date) {
+  int64_t y = date.year < 0 ? static_cast<int64_t>(date.year) + 1 : date.year;  // no year 0
+  const int64_t m = date.month;
+  const int64_t d = date.day;
+  y -= m <= 2 ? 1 : 0;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const int64_t daysSince1970 = era * 146097 + doe - 719468;
+  return daysSince1970 + 719163;  // 1 January of the year 1 is -719162 days from 1970
+}
+
+}  // namespace tblw
