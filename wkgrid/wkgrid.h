@@ -1,0 +1,138 @@
+/* The worksheet library: worksheets in memory, a loader for delimited text files, the six
+   functions the plug-in reads cells with (by ordinal on Win32: ReadCell 208, ResolveFormula 172,
+   GetCellNumber 61, GetCellText 62, FormatCellText 92, GetColumnTitle 66) and the calls a host
+   uses to build or load a worksheet.
+
+   Columns and rows count from 1 (column 1 is A, row 1 the first data row); the column titles
+   are kept apart from the rows. Every text the library hands out is UTF-8 of at most 255 bytes
+   plus a NUL; a longer text is cut at 255 bytes on a character boundary.
+
+   A worksheet is named by a handle, never by a pointer: a cell record holds the worksheet's
+   slot, so a record of a destroyed worksheet, or garbage, is recognised and gives an empty
+   text or 0. The library keeps no locks: one thread at a time, as the plug-in expects.
+   Compiles as C and as C++. */
+#ifndef GRIDSEND_WKGRID_WKGRID_H
+#define GRIDSEND_WKGRID_WKGRID_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "outside/abi.h"
+#include "outside/cell_record.h"
+
+GS_EXTERN_C_BEGIN
+
+/* ---- The six functions the plug-in calls ---------------------------------------------- */
+
+/* Fills record with the cell (column, row) of sheet. one and zero are not read.
+   Returns 0 when the record is filled; non-zero (record untouched) for an unknown sheet, a
+   null record, a cell outside the worksheet, or a cell set with WkSetReadFailure. */
+GS_API int32_t GS_WINAPI ReadCell(GsSheet sheet, CellRecord* record, int32_t column,
+                                  int32_t row, int32_t one, int32_t zero);
+/* For a formula record (kind byte 17): rewrites bytes 15, 14 and 10 to the kind, the format
+   category and the date kind of the formula's value. A formula made with chained set first
+   resolves to a formula again (kind stays 17), and to its value on the second call.
+   Returns 1 when the record changed, 0 otherwise. */
+GS_API int32_t GS_WINAPI ResolveFormula(CellRecord* record);
+/* The cell's number (a DayNumber for date cells; a formula's value); 0 for a cell without a
+   number or an invalid record. Returns 1 when the cell holds a number, 0 otherwise. */
+GS_API int32_t GS_WINAPI GetCellNumber(CellRecord* record, double* value);
+/* The cell's text with its NUL into the 256-byte buffer: a text cell's text, a formula's text
+   value; for other cells the displayed text; "" for an invalid record. Returns its length. */
+GS_API int32_t GS_WINAPI GetCellText(CellRecord* record, char* buffer);
+/* The cell's displayed text: as set, or for a number without one, generated (shortest
+   round-trip form; dates as YYYY-MM-DD, times as HH:MM:SS). "" for empty cells and invalid
+   records. window, scratch, fifteen and two are not read. The text lives in storage of the
+   library's own, valid until the next call on the same thread. Never null. */
+GS_API const char* GS_WINAPI FormatCellText(GsWindow window, CellRecord* record,
+                                            int32_t* scratch, int32_t fifteen, int32_t two);
+/* The column's title with its NUL into the 256-byte buffer; "" for a column without a title,
+   a column outside the worksheet or an unknown sheet. Returns its length. */
+GS_API int32_t GS_WINAPI GetColumnTitle(GsSheet sheet, int32_t column, char* buffer);
+
+/* ---- Building a worksheet --------------------------------------------------------------- */
+
+/* A worksheet of columns x rows empty cells (kind 255) and no titles; 0 when the size is
+   negative, too large, or no handle or memory is left. */
+GS_API GsSheet GS_WINAPI WkCreateSheet(int32_t columns, int32_t rows);
+/* Frees the worksheet; its handle and the records read from it become invalid. */
+GS_API void GS_WINAPI WkDestroySheet(GsSheet sheet);
+/* The size; 0 for an unknown sheet. */
+GS_API int32_t GS_WINAPI WkSheetColumns(GsSheet sheet);
+GS_API int32_t GS_WINAPI WkSheetRows(GsSheet sheet);
+
+/* Every setter returns 1 on success, 0 for an unknown sheet, a cell outside the worksheet, an
+   argument out of its range, or no memory left. A null text counts as "". Texts longer than
+   255 bytes are cut on a UTF-8 character boundary; invalid UTF-8 sequences become U+FFFD. */
+GS_API int32_t GS_WINAPI WkSetTitle(GsSheet sheet, int32_t column, const char* text);
+GS_API int32_t GS_WINAPI WkSetEmpty(GsSheet sheet, int32_t column, int32_t row);
+/* kind 18: passed over like an empty cell */
+GS_API int32_t GS_WINAPI WkSetSkipped(GsSheet sheet, int32_t column, int32_t row);
+/* kind 22. formatCategory 0..255 (2: a date or time format), dateKind 0..255 (1 date, 2 time,
+   3 date and time). displayText null: generated when asked for. */
+GS_API int32_t GS_WINAPI WkSetNumber(GsSheet sheet, int32_t column, int32_t row, double value,
+                                     int32_t formatCategory, int32_t dateKind,
+                                     const char* displayText);
+/* kind 1..15 or 32; the displayed text is the text */
+GS_API int32_t GS_WINAPI WkSetText(GsSheet sheet, int32_t column, int32_t row, int32_t kind,
+                                   const char* text);
+/* any kind 0..255 that is none of 255, 18, 17, 22, 1..15, 32 */
+GS_API int32_t GS_WINAPI WkSetOther(GsSheet sheet, int32_t column, int32_t row, int32_t kind,
+                                    const char* displayText);
+
+/* The value of a formula cell. */
+typedef struct WkFormula {
+  int32_t valueKind;       /* the kind the formula resolves to: 22, 1..15, 32, 255 or other;
+                              17 is refused */
+  double number;           /* for valueKind 22 */
+  const char* text;        /* for a text value; null = "" */
+  int32_t formatCategory;  /* for valueKind 22 */
+  int32_t dateKind;        /* for valueKind 22 */
+  const char* displayText; /* null: the text value, or the number generated */
+  int32_t chained;         /* non-zero: the first resolution gives a formula again */
+} WkFormula;
+/* kind 17 */
+GS_API int32_t GS_WINAPI WkSetFormula(GsSheet sheet, int32_t column, int32_t row,
+                                      const WkFormula* formula);
+/* The cell stays as it is, but ReadCell of it fails. */
+GS_API int32_t GS_WINAPI WkSetReadFailure(GsSheet sheet, int32_t column, int32_t row);
+
+/* ---- Watching reads ----------------------------------------------------------------------- */
+
+#define WK_EVENT_READ_CELL 1    /* ReadCell(column, row), failed or not */
+#define WK_EVENT_COLUMN_TITLE 2 /* GetColumnTitle(column); row is 0 */
+
+/* Called after each ReadCell or GetColumnTitle on the sheet; ok is 1 when the call succeeded. */
+typedef void (*WkReadObserver)(void* context, GsSheet sheet, int32_t event, int32_t column,
+                               int32_t row, int32_t ok);
+/* Installs the sheet's observer (null uninstalls). Returns 0 for an unknown sheet. */
+GS_API int32_t GS_WINAPI WkSetReadObserver(GsSheet sheet, WkReadObserver observer,
+                                           void* context);
+/* The number of ReadCell calls on the sheet since it was made; 0 for an unknown sheet. */
+GS_API uint64_t GS_WINAPI WkReadCount(GsSheet sheet);
+
+/* ---- Loading a worksheet file ------------------------------------------------------------- */
+
+typedef struct WkLoadOptions {
+  int32_t header;    /* non-zero: the first row holds the titles; 0: titles A, B, ..., AA, ... */
+  int32_t delimiter; /* ',' or '\t' or any other byte; 0: by the path's extension (.csv comma;
+                        .tsv, .tab, .txt tab) */
+} WkLoadOptions;
+
+/* Loads a delimited text file (UTF-8, RFC 4180 quoting, optional BOM, CRLF or LF, ragged rows
+   padded with empty cells). Cells are typed: empty; number (the whole field, decimal, finite);
+   date YYYY-MM-DD; date and time YYYY-MM-DD HH:MM[:SS[.fff]]; time HH:MM[:SS[.fff]]; else
+   text. Each cell's displayed text is the field as written.
+   Returns 1 and the new worksheet in *sheet; 0 with a message in error (at most errorSize - 1
+   bytes and a NUL; error may be null) and *sheet = 0. options null: header, delimiter by
+   extension. */
+GS_API int32_t GS_WINAPI WkLoadFile(const char* path, const WkLoadOptions* options,
+                                    GsSheet* sheet, char* error, int32_t errorSize);
+/* The same from size bytes in memory; options->delimiter 0 means ','. */
+GS_API int32_t GS_WINAPI WkLoadBuffer(const char* data, size_t size,
+                                      const WkLoadOptions* options, GsSheet* sheet,
+                                      char* error, int32_t errorSize);
+
+GS_EXTERN_C_END
+
+#endif
