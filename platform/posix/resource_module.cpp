@@ -1,0 +1,89 @@
+#include "platform/resource_module.h"
+
+#include <dlfcn.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/posix/resource_image.h"
+
+namespace {
+// The framework keeps the current resource module in the calling thread's module state.
+thread_local uintptr_t currentResourceModule = 0;
+
+// Appends the UTF-8 form of one UTF-16 code unit sequence.
+void AppendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// String id lives in block id / 16 + 1 as the (id % 16)-th of sixteen counted UTF-16 texts.
+bool StringFromTable(uintptr_t module, uint32_t id, std::string& text) {
+  if (id > 0xFFFFFu) return false;
+  std::string path;
+  std::vector<uint8_t> section;
+  if (!gsplatform::ModulePath(module, path) || !gsplatform::ReadResourceSection(path, section))
+    return false;
+  std::span<const uint8_t> block;
+  if (!gsplatform::FindResource(section, gsplatform::kResourceString,
+                                static_cast<uint16_t>(id / 16 + 1), gsplatform::kLanguageUsEnglish,
+                                block))
+    return false;
+  size_t at = 0;
+  for (uint32_t i = 0; i < id % 16; ++i) {
+    if (at + 2 > block.size()) return false;
+    at += 2 + 2 * size_t{gsplatform::GetU16(&block[at])};
+  }
+  if (at + 2 > block.size()) return false;
+  const size_t count = gsplatform::GetU16(&block[at]);
+  at += 2;
+  if (count > (block.size() - at) / 2) return false;
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t c = gsplatform::GetU16(&block[at + 2 * i]);
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < count) {
+      uint32_t low = gsplatform::GetU16(&block[at + 2 * (i + 1)]);
+      if (low >= 0xDC00 && low < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        ++i;
+      }
+    }
+    AppendUtf8(text, c);
+  }
+  return true;
+}
+}  // namespace
+
+uintptr_t GS_WINAPI GsGetResourceModule(void) { return currentResourceModule; }
+
+void GS_WINAPI GsSetResourceModule(uintptr_t module) { currentResourceModule = module; }
+
+uintptr_t GS_WINAPI GsModuleFromAddress(const void* address) {
+  Dl_info info{};
+  if (address == nullptr || dladdr(address, &info) == 0) return 0;
+  return reinterpret_cast<uintptr_t>(info.dli_fbase);
+}
+
+int GS_WINAPI GsLoadString(uintptr_t module, uint32_t id, char* buffer, int size) {
+  if (buffer == nullptr || size <= 0) return 0;
+  std::string text;
+  if (!StringFromTable(module, id, text)) text.clear();
+  size_t n = text.size() < static_cast<size_t>(size) ? text.size() : static_cast<size_t>(size) - 1;
+  // Never cut a UTF-8 sequence in two.
+  while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  text.copy(buffer, n);
+  buffer[n] = '\0';
+  return static_cast<int>(n);
+}
