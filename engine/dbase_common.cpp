@@ -1,0 +1,555 @@
+// The shared dBase writer: records go to a scratch file as they come, with each field's
+// longest value noted; finish() chooses the widths and decimals, writes the header and then
+// copies the records once from the scratch file into their fixed-width form.
+#include "engine/dbase_common.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <system_error>
+#include <unordered_set>
+
+#include "engine/date_hub.h"
+
+namespace tblw::dbase {
+namespace {
+
+// Accented Latin letters U+00C0..U+00FF without their accents, upper case; "" is not a letter.
+constexpr std::array<const char*, 64> kLatin1Fold = {
+    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",   // C0
+    "D", "N", "O", "O", "O", "O", "O",  "",  "O", "U", "U", "U", "U", "Y", "TH", "SS", // D0
+    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",   // E0
+    "D", "N", "O", "O", "O", "O", "O",  "",  "O", "U", "U", "U", "U", "Y", "TH", "Y",  // F0
+};
+
+void AppendNameChar(char32_t c, std::string& out) {
+  if (c >= 'a' && c <= 'z') {
+    out.push_back(static_cast<char>(c - 'a' + 'A'));
+  } else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+    out.push_back(static_cast<char>(c));
+  } else if (c >= 0xC0 && c <= 0xFF && *kLatin1Fold[c - 0xC0] != '\0') {
+    out += kLatin1Fold[c - 0xC0];
+  } else if (out.empty() || out.back() != '_') {
+    out.push_back('_');  // a run of other characters becomes one '_'
+  }
+}
+
+void TrimUnderscores(std::string& s) {
+  while (!s.empty() && s.back() == '_') s.pop_back();
+  size_t lead = 0;
+  while (lead < s.size() && s[lead] == '_') ++lead;
+  s.erase(0, lead);
+}
+
+std::string BaseName(std::string_view name, size_t column) {
+  std::string out;
+  for (char32_t c : DecodeHostText(name)) AppendNameChar(c, out);
+  TrimUnderscores(out);
+  if (out.empty()) return "F" + std::to_string(column + 1);
+  if (out[0] >= '0' && out[0] <= '9') out.insert(out.begin(), 'F');
+  if (out.size() > kMaxNameLength) out.resize(kMaxNameLength);
+  TrimUnderscores(out);
+  return out;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// A text that reads in full as a finite number, in the C locale's form whatever the process
+// locale is.
+std::optional<double> ParseNumberText(std::string_view text) {
+  text = TrimBlanks(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  double v = 0.0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) {
+    return std::nullopt;
+  }
+  return v;
+}
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  // The toolkit's calendar: Julian leap years up to 1752, Gregorian after.
+  const bool leap = year % 4 == 0 && (year <= 1752 || year % 100 != 0 || year % 400 == 0);
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+bool ReadDigits(std::string_view s, int& out) {
+  out = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    out = out * 10 + (c - '0');
+  }
+  return true;
+}
+
+// YYYYMMDD of a text written YYYY-MM-DD or YYYYMMDD that names a real day of the years 1..9999.
+bool ParseDateText(std::string_view text, char out[8]) {
+  text = TrimBlanks(text);
+  std::string_view y, m, d;
+  if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
+    y = text.substr(0, 4), m = text.substr(5, 2), d = text.substr(8, 2);
+  } else if (text.size() == 8) {
+    y = text.substr(0, 4), m = text.substr(4, 2), d = text.substr(6, 2);
+  } else {
+    return false;
+  }
+  int year = 0, month = 0, day = 0;
+  if (!ReadDigits(y, year) || !ReadDigits(m, month) || !ReadDigits(d, day)) return false;
+  if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) {
+    return false;
+  }
+  std::copy(y.begin(), y.end(), out);
+  std::copy(m.begin(), m.end(), out + 4);
+  std::copy(d.begin(), d.end(), out + 6);
+  return true;
+}
+
+void PutDigits(int value, int count, char* out) {
+  for (int i = count - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+}
+
+std::string ShortestText(double v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+std::string WithThousands(uint64_t n) {
+  const std::string digits = std::to_string(n);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+    out.push_back(digits[i]);
+  }
+  return out;
+}
+
+// Reads the scratch file back in large pieces.
+class ScratchReader {
+ public:
+  explicit ScratchReader(Scratch& scratch) : scratch_(scratch), buf_(1 << 16) {}
+
+  Status read(void* out, size_t size) {
+    auto* dst = static_cast<uint8_t*>(out);
+    while (size > 0) {
+      if (pos_ == end_) {
+        size_t got = 0;
+        Status s = scratch_.read(buf_.data(), buf_.size(), &got);
+        if (!s.ok()) return s;
+        if (got == 0) return Status::Fail(ErrorCode::Internal, "the scratch file ended early");
+        pos_ = 0;
+        end_ = got;
+      }
+      const size_t n = std::min(size, end_ - pos_);
+      std::copy(buf_.data() + pos_, buf_.data() + pos_ + n, dst);
+      pos_ += n;
+      dst += n;
+      size -= n;
+    }
+    return Status::Ok();
+  }
+
+ private:
+  Scratch& scratch_;
+  std::vector<uint8_t> buf_;
+  size_t pos_ = 0, end_ = 0;
+};
+
+// What the values of one field have needed so far.
+struct FieldStats {
+  size_t textLength = 0;  // C: longest encoded text
+  bool anyNumber = false; // N: at least one value
+  int decimals = 0;       // N: most decimals needed
+  int intLength = 0;      // N: widest sign and integer part
+  int roundedLength = 0;  // N: the same when written with no decimals
+  double smallest = 0.0;  // N: the nonzero value nearest zero, 0 when none
+  uint64_t smallestRecord = 0;
+};
+
+// Scratch layout of one value: C u8 length + bytes; N u8 (0 blank, 1 number) + f64; D 8 bytes.
+class DbaseWriter final : public Writer {
+ public:
+  DbaseWriter(WriterHost& host, const Format& format) : host_(host), format_(format) {}
+
+  Status begin(std::span<const Variable> variables) override {
+    if (variables.empty()) {
+      return Status::Fail(ErrorCode::BadVariable,
+                          std::string("a ") + format_.title + " table needs at least one column");
+    }
+    if (variables.size() > format_.maxFields) {
+      return Status::Fail(ErrorCode::TooManyFields,
+                          std::to_string(variables.size()) + " columns, " + format_.title +
+                              " holds at most " + std::to_string(format_.maxFields) + " fields");
+    }
+    variables_.assign(variables.begin(), variables.end());
+    const std::vector<std::string> names = MakeFieldNames(variables);
+    fields_.resize(variables.size());
+    stats_.assign(variables.size(), FieldStats{});
+    lowerBound_.assign(variables.size(), 1);
+    for (size_t i = 0; i < variables.size(); ++i) {
+      fields_[i].name = names[i];
+      switch (variables[i].type) {
+        case VarType::Numeric: fields_[i].type = 'N'; break;
+        case VarType::Date:
+          fields_[i].type = format_.hasDateType ? 'D' : 'C';
+          lowerBound_[i] = 8;
+          break;
+        case VarType::Text: fields_[i].type = 'C'; break;
+      }
+    }
+    recordBound_ = 1;
+    for (size_t w : lowerBound_) recordBound_ += w;
+    return host_.openScratch(scratch_);
+  }
+
+  Status record(std::span<const Value> values, uint64_t recordIndex) override {
+    if (!scratch_ || values.size() != variables_.size()) {
+      return Status::Fail(ErrorCode::Internal, "a record does not match the dictionary");
+    }
+    if (recordCount_ >= format_.maxRecords) {
+      return Status::Fail(ErrorCode::TooManyRecords,
+                          "record " + WithThousands(recordIndex + 1) + ": " + format_.title +
+                              " holds at most " + WithThousands(format_.maxRecords) + " records");
+    }
+    buf_.clear();
+    for (size_t i = 0; i < values.size(); ++i) {
+      Status s;
+      switch (variables_[i].type) {
+        case VarType::Numeric: s = putNumber(i, values[i], recordIndex); break;
+        case VarType::Date: s = putDate(i, values[i], recordIndex); break;
+        case VarType::Text: putText(i, values[i]); break;
+      }
+      if (!s.ok()) return s;
+    }
+    // Widths only grow, so a record that is already too long is reported at once.
+    if (recordBound_ > format_.maxRecordLength) return recordTooLong(recordBound_);
+    ++recordCount_;
+    return scratch_->write(buf_.data(), buf_.size());
+  }
+
+  Status finish() override {
+    if (!scratch_) return Status::Fail(ErrorCode::Internal, "the table was never begun");
+    size_t recordLength = 1;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+      fitField(i);
+      recordLength += fields_[i].width;
+    }
+    if (recordLength > format_.maxRecordLength) return recordTooLong(recordLength);
+    for (size_t i = 0; i < fields_.size(); ++i) {
+      Status s = checkSmallest(i);
+      if (!s.ok()) return s;
+    }
+
+    Sink& out = host_.output();
+    const le::Bytes header = format_.header(fields_, static_cast<uint32_t>(recordCount_),
+                                            static_cast<uint16_t>(recordLength), host_.today());
+    Status s = out.write(header.data(), header.size());
+    if (!s.ok()) return s;
+    s = scratch_->rewind();
+    if (!s.ok()) return s;
+
+    ScratchReader in(*scratch_);
+    std::string line(recordLength, ' ');
+    std::string text;
+    for (uint64_t r = 0; r < recordCount_; ++r) {
+      std::fill(line.begin(), line.end(), ' ');
+      line[0] = static_cast<char>(kRecordFlag);
+      size_t at = 1;
+      for (size_t i = 0; i < fields_.size(); ++i) {
+        const Field& f = fields_[i];
+        s = copyField(in, i, r, &line[at], text);
+        if (!s.ok()) return s;
+        at += f.width;
+      }
+      s = out.write(line);
+      if (!s.ok()) return s;
+    }
+    const uint8_t eof = kEndOfFile;
+    return out.write(&eof, 1);
+  }
+
+ private:
+  std::string column(size_t i) const {
+    if (variables_[i].name.empty()) return "column " + std::to_string(i + 1);
+    return "column \"" + variables_[i].name + "\"";
+  }
+  static std::string recordLabel(uint64_t recordIndex) {
+    return "record " + WithThousands(recordIndex + 1);
+  }
+
+  Status recordTooLong(size_t length) const {
+    return Status::Fail(ErrorCode::RecordTooLong,
+                        "the fields need " + WithThousands(length) + " bytes per record, " +
+                            format_.title + " allows " + WithThousands(format_.maxRecordLength));
+  }
+
+  void raiseBound(size_t i, size_t width) {
+    if (width <= lowerBound_[i]) return;
+    recordBound_ += width - lowerBound_[i];
+    lowerBound_[i] = width;
+  }
+
+  void putText(size_t i, const Value& v) {
+    encoded_.clear();
+    if (v.kind == ValueKind::Text) {
+      DecodeHostText(v.text, decoded_);
+      EncodeCodePage(decoded_, format_.codePage, encoded_);
+    } else if (v.kind == ValueKind::Number) {
+      encoded_ = ShortestText(v.number);
+    }
+    // One byte per character in the DOS code pages: the cut never splits a character.
+    if (encoded_.size() > kMaxTextLength) encoded_.resize(kMaxTextLength);
+    le::PutU8(buf_, static_cast<uint8_t>(encoded_.size()));
+    le::PutBytes(buf_, encoded_.data(), encoded_.size());
+    FieldStats& st = stats_[i];
+    st.textLength = std::max(st.textLength, encoded_.size());
+    raiseBound(i, st.textLength);
+  }
+
+  Status putNumber(size_t i, const Value& v, uint64_t recordIndex) {
+    std::optional<double> number;
+    if (v.kind == ValueKind::Number) {
+      number = v.number;
+    } else if (v.kind == ValueKind::Text) {
+      number = ParseNumberText(v.text);  // a text that is no number leaves the field blank
+    }
+    if (!number) {
+      le::PutU8(buf_, 0);
+      le::PutF64(buf_, 0.0);
+      return Status::Ok();
+    }
+    double x = *number == 0.0 ? 0.0 : *number;  // no negative zero
+    NumberShape shape;
+    if (!ShapeNumber(x, shape)) {
+      return Status::Fail(ErrorCode::ValueTooLarge, column(i) + ", " + recordLabel(recordIndex) +
+                                                        ": " + ShortestText(x) +
+                                                        " is not a finite number");
+    }
+    if (shape.intLength > format_.maxNumericWidth) {
+      return Status::Fail(ErrorCode::ValueTooLarge,
+                          column(i) + ", " + recordLabel(recordIndex) + ": " + ShortestText(x) +
+                              " needs " + std::to_string(shape.intLength) + " digits, " +
+                              format_.title + " numbers have at most " +
+                              std::to_string(format_.maxNumericWidth));
+    }
+    FieldStats& st = stats_[i];
+    st.anyNumber = true;
+    st.decimals = std::max(st.decimals, shape.decimals);
+    st.intLength = std::max(st.intLength, shape.intLength);
+    st.roundedLength = std::max(st.roundedLength, shape.roundedLength);
+    if (x != 0.0 && (st.smallest == 0.0 || std::fabs(x) < std::fabs(st.smallest))) {
+      st.smallest = x;
+      st.smallestRecord = recordIndex;
+    }
+    raiseBound(i, static_cast<size_t>(st.intLength));
+    le::PutU8(buf_, 1);
+    le::PutF64(buf_, x);
+    return Status::Ok();
+  }
+
+  Status putDate(size_t i, const Value& v, uint64_t recordIndex) {
+    char ymd[8];
+    std::fill(ymd, ymd + 8, ' ');
+    if (v.kind == ValueKind::Number) {
+      const std::optional<CivilDate> date = DateValueToCivil(v.number);
+      if (!date || date->year < 1 || date->year > 9999) {
+        return Status::Fail(ErrorCode::DateOutOfRange,
+                            column(i) + ", " + recordLabel(recordIndex) + ": " + format_.title +
+                                " holds dates of the years 1 to 9999 only");
+      }
+      PutDigits(date->year, 4, ymd);
+      PutDigits(date->month, 2, ymd + 4);
+      PutDigits(date->day, 2, ymd + 6);
+    } else if (v.kind == ValueKind::Text) {
+      if (!ParseDateText(v.text, ymd)) std::fill(ymd, ymd + 8, ' ');
+    }
+    le::PutBytes(buf_, ymd, 8);
+    return Status::Ok();
+  }
+
+  // The final width and decimals of field i.
+  void fitField(size_t i) {
+    Field& f = fields_[i];
+    const FieldStats& st = stats_[i];
+    if (variables_[i].type == VarType::Date) {
+      f.width = 8;
+      f.decimals = 0;
+      return;
+    }
+    if (variables_[i].type == VarType::Text) {
+      f.width = static_cast<uint8_t>(std::max<size_t>(1, st.textLength));
+      f.decimals = 0;
+      return;
+    }
+    if (!st.anyNumber) {
+      f.width = 1;
+      f.decimals = 0;
+      return;
+    }
+    const int maxWidth = format_.maxNumericWidth;
+    int decimals = std::min(st.decimals, format_.maxDecimals);
+    int width = st.intLength + (decimals > 0 ? decimals + 1 : 0);
+    if (width > maxWidth) {
+      // Fewer decimals may round a value up into one more integer digit (99.996 -> 100.00):
+      // leave room for the integer part of every value rounded to no decimals.
+      const int intLength = std::min(st.roundedLength, maxWidth);
+      const int room = maxWidth - intLength;
+      decimals = room >= 2 ? std::min(decimals, room - 1) : 0;
+      width = intLength + (decimals > 0 ? decimals + 1 : 0);
+    }
+    f.width = static_cast<uint8_t>(width);
+    f.decimals = static_cast<uint8_t>(decimals);
+  }
+
+  // Rounding is monotone in the magnitude: when the value nearest zero keeps a digit, all do.
+  Status checkSmallest(size_t i) const {
+    const FieldStats& st = stats_[i];
+    if (fields_[i].type != 'N' || st.smallest == 0.0) return Status::Ok();
+    char buf[48];
+    const size_t n = FormatNumber(st.smallest, fields_[i].decimals, buf, sizeof buf);
+    if (std::any_of(buf, buf + n, [](char c) { return c >= '1' && c <= '9'; })) {
+      return Status::Ok();
+    }
+    return Status::Fail(ErrorCode::ValueTooLarge,
+                        column(i) + ", " + recordLabel(st.smallestRecord) + ": " +
+                            ShortestText(st.smallest) + " has no digit within the column's " +
+                            std::to_string(fields_[i].decimals) +
+                            " decimals (the column's largest numbers leave no room for more)");
+  }
+
+  Status copyField(ScratchReader& in, size_t i, uint64_t recordIndex, char* dst,
+                   std::string& text) {
+    const Field& f = fields_[i];
+    switch (variables_[i].type) {
+      case VarType::Text: {
+        uint8_t len = 0;
+        Status s = in.read(&len, 1);
+        if (!s.ok()) return s;
+        text.resize(len);
+        s = in.read(text.data(), len);
+        if (!s.ok()) return s;
+        std::copy(text.begin(), text.end(), dst);  // left-aligned; the line is blank already
+        return Status::Ok();
+      }
+      case VarType::Date: return in.read(dst, 8);
+      case VarType::Numeric: {
+        uint8_t raw[9];
+        Status s = in.read(raw, sizeof raw);
+        if (!s.ok() || raw[0] == 0) return s;
+        char num[48];
+        const size_t n = FormatNumber(le::GetF64(raw + 1), f.decimals, num, sizeof num);
+        if (n > f.width) {
+          return Status::Fail(ErrorCode::Internal, column(i) + ", " + recordLabel(recordIndex) +
+                                                       ": the number does not fit its field");
+        }
+        std::copy(num, num + n, dst + (f.width - n));  // right-aligned
+        return Status::Ok();
+      }
+    }
+    return Status::Ok();
+  }
+
+  WriterHost& host_;
+  const Format& format_;
+  std::vector<Variable> variables_;
+  std::vector<Field> fields_;
+  std::vector<FieldStats> stats_;
+  std::vector<size_t> lowerBound_;  // per field: a width the final field cannot be narrower than
+  size_t recordBound_ = 1;
+  std::unique_ptr<Scratch> scratch_;
+  uint64_t recordCount_ = 0;
+  le::Bytes buf_;
+  std::u32string decoded_;
+  std::string encoded_;
+};
+
+}  // namespace
+
+std::vector<std::string> MakeFieldNames(std::span<const Variable> variables) {
+  std::vector<std::string> names;
+  names.reserve(variables.size());
+  std::unordered_set<std::string> taken;
+  for (size_t i = 0; i < variables.size(); ++i) {
+    std::string name = BaseName(variables[i].name, i);
+    for (int k = 1; taken.count(name) != 0; ++k) {
+      const std::string suffix = "_" + std::to_string(k);
+      std::string base = BaseName(variables[i].name, i);
+      base.resize(std::min(base.size(), kMaxNameLength - suffix.size()));
+      TrimUnderscores(base);
+      name = base + suffix;
+    }
+    taken.insert(name);
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+bool ShapeNumber(double value, NumberShape& shape) {
+  if (!std::isfinite(value)) return false;
+  shape = NumberShape{};
+  char buf[400];  // a double's integer part has at most 309 digits
+  if (value == 0.0) {
+    shape.intLength = shape.roundedLength = 1;
+    return true;
+  }
+  // 15 significant digits: "d.dddddddddddddde+XX".
+  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+  const char* p = buf;
+  if (*p == '-') ++p;
+  const char* e = std::find(p, static_cast<const char*>(r.ptr), 'e');
+  int exponent = 0;
+  std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), r.ptr, exponent);
+  int significant = 0;
+  for (const char* q = p; q < e; ++q) {
+    if (*q >= '0' && *q <= '9') ++significant;
+  }
+  for (const char* q = e - 1; q >= p && (*q == '0' || *q == '.'); --q) {
+    if (*q == '0') --significant;
+  }
+  shape.decimals = std::max(0, significant - 1 - exponent);
+  // Integer digits as written: exact for integers, whatever their size.
+  const double magnitude = std::fabs(value);
+  if (magnitude >= 1e20) {
+    shape.intLength = (value < 0 ? 2 : 1) + static_cast<int>(std::floor(std::log10(magnitude)));
+    shape.roundedLength = shape.intLength;
+    return true;
+  }
+  const size_t withDecimals = FormatNumber(value, std::min(shape.decimals, 30), buf, sizeof buf);
+  shape.intLength = static_cast<int>(std::find(buf, buf + withDecimals, '.') - buf);
+  shape.roundedLength = static_cast<int>(FormatNumber(value, 0, buf, sizeof buf));
+  // -0.3 is "0" with no decimals but "-0.3" with one: the sign still needs its place.
+  if (value < 0 && buf[0] != '-') shape.roundedLength += 1;
+  shape.roundedLength = std::max(shape.roundedLength, shape.intLength);
+  return true;
+}
+
+size_t FormatNumber(double value, int decimals, char* out, size_t capacity) {
+  auto r = std::to_chars(out, out + capacity, value, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc()) return 0;
+  size_t n = static_cast<size_t>(r.ptr - out);
+  if (n > 0 && out[0] == '-' &&
+      std::none_of(out, out + n, [](char c) { return c >= '1' && c <= '9'; })) {
+    std::copy(out + 1, out + n, out);  // -0.00 is 0.00
+    --n;
+  }
+  return n;
+}
+
+std::unique_ptr<Writer> MakeWriter(WriterHost& host, const Format& format) {
+  return std::make_unique<DbaseWriter>(host, format);
+}
+
+}  // namespace tblw::dbase
