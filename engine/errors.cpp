@@ -26,6 +26,9 @@ const char* ErrorText(ErrorCode code) {
     case ErrorCode::TextTooLong: return "a text is too long for the output format";
     case ErrorCode::OutOfMemory: return "out of memory";
     case ErrorCode::Internal: return "internal error in the export engine";
+    case ErrorCode::BadSetting: return "invalid delimiter or quote character";
+    case ErrorCode::RecordIncomplete:
+      return "the export was cut short in the middle of a record; the output file was not written";
   }
   return "unknown export engine error";
 }

@@ -30,7 +30,11 @@ enum class ErrorCode : int32_t {
   TextTooLong = -17,         // a text past the format's limit where cutting it is not allowed
   OutOfMemory = -18,
   Internal = -19,
+  BadSetting = -20,        // a delimiter or quote character that cannot separate fields
+  RecordIncomplete = -21,  // TBW_CloseFiles with a record begun but not written
 };
+// The codes run without a gap from Ok down to this one.
+inline constexpr ErrorCode kLastErrorCode = ErrorCode::RecordIncomplete;
 
 // The fixed text of a code, without detail. Never null.
 const char* ErrorText(ErrorCode code);

@@ -1,0 +1,83 @@
+// TBW_InitUserDict and TBW_AddUserVar: the variables, declared once per export.
+#include "engine/environment.h"
+#include "engine/tblw.h"
+#include "engine/text_codec.h"
+
+using tblw::Environment;
+using tblw::ErrorCode;
+
+namespace {
+
+int32_t BadVariable(Environment& env, int32_t index, const std::string& why) {
+  return tblw::Fail(env, ErrorCode::BadVariable, "variable " + std::to_string(index) + ": " + why);
+}
+
+}  // namespace
+
+extern "C" {
+
+GS_API int32_t GS_WINAPI TBW_InitUserDict(int32_t handle, int32_t count) {
+  return tblw::Guarded(handle, [&](Environment& env) {
+    if (env.isOpen()) {
+      return tblw::Fail(env, ErrorCode::AlreadyOpen,
+                        "the dictionary cannot change while the output file is open");
+    }
+    if (count < 0 || count > tblw::kMaxVariables) {
+      return tblw::Fail(env, ErrorCode::BadVariable,
+                        "a dictionary holds 0 to " + std::to_string(tblw::kMaxVariables) +
+                            " variables, not " + std::to_string(count));
+    }
+    const auto n = static_cast<size_t>(count);
+    env.variables.assign(n, tblw::Variable{});
+    env.declared.assign(n, 0);
+    env.values.assign(n, tblw::Value{});
+    env.texts.assign(n, std::string());
+    env.recordBegun = false;
+    env.dictionaryInitialised = true;
+    return 0;
+  });
+}
+
+GS_API int32_t GS_WINAPI TBW_AddUserVar(int32_t handle, int32_t index, const char* name,
+                                        int32_t type, int32_t width, int32_t decimals) {
+  return tblw::Guarded(handle, [&](Environment& env) {
+    if (env.isOpen()) {
+      return tblw::Fail(env, ErrorCode::AlreadyOpen,
+                        "the dictionary cannot change while the output file is open");
+    }
+    if (!env.dictionaryInitialised) {
+      return tblw::Fail(env, ErrorCode::DictionaryIncomplete,
+                        "the number of variables has not been given");
+    }
+    if (index < 0 || static_cast<size_t>(index) >= env.variables.size()) {
+      return BadVariable(env, index,
+                         "the dictionary holds " + std::to_string(env.variables.size()) +
+                             " variables");
+    }
+    if (type != 1 && type != 2 && type != 4) {
+      return BadVariable(env, index, "type " + std::to_string(type) + " is not 1, 2 or 4");
+    }
+    if (width < 0 || width > 255) {
+      return BadVariable(env, index, "width " + std::to_string(width) + " is not 0 to 255");
+    }
+    if (decimals < 0 || decimals > 15) {
+      return BadVariable(env, index, "decimals " + std::to_string(decimals) + " is not 0 to 15");
+    }
+    tblw::Variable& v = env.variables[static_cast<size_t>(index)];
+    // At most 255 bytes are read, cut on a character boundary.
+    if (name != nullptr) {
+      size_t length = 0;
+      while (length <= tblw::kMaxNameBytes && name[length] != '\0') ++length;
+      v.name = tblw::CutHostText(std::string_view(name, length), tblw::kMaxNameBytes);
+    } else {
+      v.name.clear();
+    }
+    v.type = static_cast<tblw::VarType>(type);
+    v.width = width;
+    v.decimals = decimals;
+    env.declared[static_cast<size_t>(index)] = 1;
+    return 0;
+  });
+}
+
+}

@@ -1,0 +1,111 @@
+// TBW_SetVarData, TBW_SetVarString, TBW_SetVarMissing and TBW_WriteRecord.
+#include <cstring>
+
+#include "engine/environment.h"
+#include "engine/tblw.h"
+
+using tblw::Environment;
+using tblw::ErrorCode;
+using tblw::ValueKind;
+
+namespace {
+
+// The checks every value call makes; 0 when the value may be set.
+int32_t CheckValue(Environment& env, int32_t index) {
+  if (!env.isOpen()) {
+    return tblw::Fail(env, ErrorCode::FileNotOpen, "values come after TBW_OpenOutFile");
+  }
+  if (index < 0 || static_cast<size_t>(index) >= env.values.size()) {
+    return tblw::Fail(env, ErrorCode::BadVariable,
+                      "variable " + std::to_string(index) + ": the dictionary holds " +
+                          std::to_string(env.values.size()) + " variables");
+  }
+  return 0;
+}
+
+// Copies the text into the variable's own storage, which keeps its capacity from record to
+// record.
+void SetText(Environment& env, size_t i, const char* text) {
+  env.texts[i].assign(text);
+  env.values[i].kind = ValueKind::Text;
+  env.values[i].text = env.texts[i];
+}
+
+void SetMissing(Environment& env, size_t i) {
+  env.values[i].kind = ValueKind::Missing;
+  env.values[i].text = {};
+}
+
+}  // namespace
+
+extern "C" {
+
+GS_API int32_t GS_WINAPI TBW_SetVarData(int32_t handle, int32_t index, const void* data) {
+  return tblw::Guarded(handle, [&](Environment& env) {
+    if (int32_t r = CheckValue(env, index)) return r;
+    const auto i = static_cast<size_t>(index);
+    env.recordBegun = true;
+    if (data == nullptr) {
+      SetMissing(env, i);
+      return tblw::Fail(env, ErrorCode::BadVariable,
+                        "variable " + std::to_string(index) + ": no value (null pointer)");
+    }
+    if (env.variables[i].type == tblw::VarType::Text) {
+      SetText(env, i, static_cast<const char*>(data));
+    } else {
+      double number = 0.0;
+      std::memcpy(&number, data, sizeof number);  // the caller's double may be unaligned
+      env.values[i].kind = ValueKind::Number;
+      env.values[i].number = number;
+      env.values[i].text = {};
+    }
+    return 0;
+  });
+}
+
+GS_API int32_t GS_WINAPI TBW_SetVarString(int32_t handle, int32_t index, const char* text) {
+  return tblw::Guarded(handle, [&](Environment& env) {
+    if (int32_t r = CheckValue(env, index)) return r;
+    const auto i = static_cast<size_t>(index);
+    env.recordBegun = true;
+    if (text == nullptr) {
+      SetMissing(env, i);
+      return tblw::Fail(env, ErrorCode::BadVariable,
+                        "variable " + std::to_string(index) + ": no text (null pointer)");
+    }
+    SetText(env, i, text);
+    return 0;
+  });
+}
+
+GS_API int32_t GS_WINAPI TBW_SetVarMissing(int32_t handle, int32_t index) {
+  return tblw::Guarded(handle, [&](Environment& env) {
+    if (int32_t r = CheckValue(env, index)) return r;
+    env.recordBegun = true;
+    SetMissing(env, static_cast<size_t>(index));
+    return 0;
+  });
+}
+
+GS_API int32_t GS_WINAPI TBW_WriteRecord(int32_t handle) {
+  return tblw::Guarded(handle, [&](Environment& env) {
+    if (!env.isOpen()) {
+      return tblw::Fail(env, ErrorCode::FileNotOpen, "records come after TBW_OpenOutFile");
+    }
+    // After a failed write the file is lost; every later record reports the same failure.
+    if (!env.failure.ok()) return tblw::Fail(env, env.failure);
+    tblw::Status s = env.writer->record(env.values, env.recordCount);
+    // A writer that missed an error of its output still may not complete the file.
+    if (s.ok() && !env.output->status().ok()) s = env.output->status();
+    for (size_t i = 0; i < env.values.size(); ++i) SetMissing(env, i);
+    env.recordBegun = false;
+    if (!s.ok()) {
+      env.failure = s;
+      return tblw::Fail(env, s);
+    }
+    ++env.recordCount;
+    return 0;
+  });
+}
+
+}

@@ -1,0 +1,139 @@
+// Delimited text (FormatCode 18): csv, tab and txt files.
+//
+// A first line of variable names, then one line per record, CRLF line ends. A field that holds
+// the delimiter, the quote character, CR or LF is quoted, with inner quote characters doubled;
+// when no quote character is set, '"' quotes such fields all the same, since a field written
+// bare would tear its record apart in every reader. Texts pass through as the host's bytes.
+// Numbers are written in the shortest form that reads back to the same double, whatever the
+// process locale; the values of Date variables as YYYY-MM-DD, with " HH:MM:SS" and ".fff"
+// when they carry a time of day. Missing values, NaN and infinities are empty fields. A text
+// in a numeric or date variable is written as it stands.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/date_hub.h"
+#include "engine/writer.h"
+
+namespace tblw {
+namespace {
+
+class DelimitedWriter : public Writer {
+ public:
+  explicit DelimitedWriter(WriterHost& host) : host_(host) {}
+
+  Status begin(std::span<const Variable> variables) override {
+    const TextSettings& text = host_.textSettings();
+    delimiter_ = text.delimiter;
+    quote_ = text.quote != 0 ? text.quote : '"';
+    variables_ = variables;
+    line_.clear();
+    for (size_t i = 0; i < variables.size(); ++i) {
+      if (i != 0) line_.push_back(delimiter_);
+      putText(variables[i].name);
+    }
+    endLine();
+    return host_.output().write(line_);
+  }
+
+  Status record(std::span<const Value> values, uint64_t recordIndex) override {
+    line_.clear();
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (i != 0) line_.push_back(delimiter_);
+      const Value& v = values[i];
+      switch (v.kind) {
+        case ValueKind::Missing: break;
+        case ValueKind::Text: putText(v.text); break;
+        case ValueKind::Number:
+          if (Status s = putNumber(variables_[i], v.number, recordIndex); !s.ok()) return s;
+          break;
+      }
+    }
+    endLine();
+    return host_.output().write(line_);
+  }
+
+  Status finish() override { return Status::Ok(); }
+
+ private:
+  void putText(std::string_view text) {
+    bool quoted = false;
+    for (char c : text) {
+      if (c == delimiter_ || c == quote_ || c == '\r' || c == '\n') {
+        quoted = true;
+        break;
+      }
+    }
+    if (!quoted) {
+      line_.append(text);
+      return;
+    }
+    line_.push_back(quote_);
+    for (char c : text) {
+      if (c == quote_) line_.push_back(quote_);
+      line_.push_back(c);
+    }
+    line_.push_back(quote_);
+  }
+
+  Status putNumber(const Variable& variable, double number, uint64_t recordIndex) {
+    if (!std::isfinite(number)) return Status::Ok();
+    if (variable.type != VarType::Date) {
+      char buffer[32];
+      const auto r = std::to_chars(buffer, buffer + sizeof buffer, number);
+      line_.append(buffer, r.ptr);
+      return Status::Ok();
+    }
+    const std::optional<CivilDate> date = DateValueToCivil(number);
+    if (!date) {
+      char buffer[32];
+      const auto r = std::to_chars(buffer, buffer + sizeof buffer, number);
+      return Status::Fail(ErrorCode::DateOutOfRange,
+                          "column " + variable.name + ", record " +
+                              std::to_string(recordIndex + 1) + ": " +
+                              std::string(buffer, r.ptr));
+    }
+    // ISO 8601 counts 1 BC as year 0 and writes earlier years with a minus sign.
+    const int32_t year = date->year < 0 ? date->year + 1 : date->year;
+    char buffer[48];
+    int n = std::snprintf(buffer, sizeof buffer, "%s%04d-%02d-%02d", year < 0 ? "-" : "",
+                          year < 0 ? -year : year, date->month, date->day);
+    if (DateValueHasTime(number)) {
+      const ClockTime t = DateValueTime(number);
+      n += std::snprintf(buffer + n, sizeof buffer - static_cast<size_t>(n), " %02u:%02u:%02u",
+                         unsigned{t.hours}, unsigned{t.minutes}, unsigned{t.seconds});
+      if (t.milliseconds != 0) {
+        n += std::snprintf(buffer + n, sizeof buffer - static_cast<size_t>(n), ".%03u",
+                           unsigned{t.milliseconds});
+      }
+    }
+    line_.append(buffer, static_cast<size_t>(n));
+    return Status::Ok();
+  }
+
+  void endLine() {
+    // A line with one empty field would read as a blank line, which readers skip: the record
+    // would vanish. An empty quoted field keeps it.
+    if (line_.empty() && variables_.size() == 1) {
+      line_.push_back(quote_);
+      line_.push_back(quote_);
+    }
+    line_.append("\r\n");
+  }
+
+  WriterHost& host_;
+  std::span<const Variable> variables_;
+  char delimiter_ = ',';
+  char quote_ = '"';
+  std::string line_;  // one line, its storage reused
+};
+
+std::unique_ptr<Writer> MakeDelimitedWriter(WriterHost& host) {
+  return std::make_unique<DelimitedWriter>(host);
+}
+
+const bool registered = RegisterWriter(18, &MakeDelimitedWriter);
+
+}  // namespace
+}  // namespace tblw

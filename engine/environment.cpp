@@ -1,0 +1,99 @@
+#include "engine/environment.h"
+
+#include <array>
+
+#include "engine/today.h"
+
+namespace tblw {
+namespace {
+
+// A handle is the slot number in the low bits and the slot's generation above them; the
+// generation moves on when an environment is closed.
+constexpr int32_t kSlotBits = 6;
+static_assert((1 << kSlotBits) >= kMaxEnvironments);
+constexpr uint32_t kGenerationMask = (1u << (31 - kSlotBits)) - 1;
+
+struct Slot {
+  std::unique_ptr<Environment> env;
+  uint32_t generation = 0;
+};
+
+std::array<Slot, kMaxEnvironments>& Slots() {
+  static std::array<Slot, kMaxEnvironments> slots;
+  return slots;
+}
+
+int32_t HandleOf(int slot, uint32_t generation) {
+  return static_cast<int32_t>((generation << kSlotBits) | static_cast<uint32_t>(slot));
+}
+
+}  // namespace
+
+Sink& EngineHost::output() { return *env_.output; }
+
+Status EngineHost::openScratch(std::unique_ptr<Scratch>& scratch) {
+  return ScratchFile::Create(env_.target, scratch);
+}
+
+const TextSettings& EngineHost::textSettings() const { return env_.text; }
+
+CivilDay EngineHost::today() const { return Today(); }
+
+void Environment::discardOutput() {
+  writer.reset();  // first: its scratch files go with it
+  if (output) output->discard();
+  output.reset();
+  target.clear();
+  recordCount = 0;
+  recordBegun = false;
+  failure = Status::Ok();
+}
+
+Environment* FindEnvironment(int32_t handle) {
+  if (handle < 0) return nullptr;
+  const auto slot = static_cast<uint32_t>(handle) & ((1u << kSlotBits) - 1);
+  const auto generation = static_cast<uint32_t>(handle) >> kSlotBits;
+  if (slot >= static_cast<uint32_t>(kMaxEnvironments)) return nullptr;
+  Slot& s = Slots()[slot];
+  if (!s.env || s.generation != generation) return nullptr;
+  return s.env.get();
+}
+
+int32_t OpenEnvironment() {
+  auto& slots = Slots();
+  for (int i = 0; i < kMaxEnvironments; ++i) {
+    if (slots[i].env) continue;
+    try {
+      slots[i].env = std::make_unique<Environment>();
+    } catch (...) {
+      return static_cast<int32_t>(ErrorCode::OutOfMemory);
+    }
+    return HandleOf(i, slots[i].generation);
+  }
+  return static_cast<int32_t>(ErrorCode::TooManyEnvironments);
+}
+
+bool CloseEnvironment(int32_t handle) {
+  Environment* env = FindEnvironment(handle);
+  if (env == nullptr) return false;
+  Slot& s = Slots()[static_cast<uint32_t>(handle) & ((1u << kSlotBits) - 1)];
+  env->discardOutput();
+  s.env.reset();
+  s.generation = (s.generation + 1) & kGenerationMask;
+  return true;
+}
+
+int32_t Fail(Environment& env, const Status& status) {
+  try {
+    env.lastMessage = status.message();
+  } catch (...) {
+    // Keep the previous text rather than fail while reporting a failure.
+  }
+  return static_cast<int32_t>(status.code);
+}
+
+int32_t Fail(Environment& env, ErrorCode code, std::string detail) {
+  return Fail(env, Status::Fail(code, std::move(detail)));
+}
+
+}  // namespace tblw

@@ -1,0 +1,49 @@
+/* The export engine's public interface: environments, the variable dictionary, the output
+   file and its records, error texts and the delimited-text settings. Every function returns
+   a negative error code on failure (engine/status.h lists them) and never throws.
+   Compiles as C and as C++. */
+#ifndef GRIDSEND_ENGINE_TBLW_H
+#define GRIDSEND_ENGINE_TBLW_H
+
+#include <stdint.h>
+
+#include "platform/api.h"
+
+GS_EXTERN_C_BEGIN
+
+/* An environment handle (not negative), or a negative error code. */
+GS_API int32_t GS_WINAPI TBW_OpenEnvironment(void);
+/* The text of a negative code, or the last failure of an environment ("no error" when none).
+   Never null; the text stays valid until the environment's next failing call or its close. */
+GS_API const char* GS_WINAPI TBW_GetErrorMsg(int32_t handleOrCode);
+/* Delimited text: the field delimiter (default ','), whether a schema is asked for (accepted;
+   the first line of names is the file's only schema), and the quote character (0: none set,
+   fields that need it are quoted with '"'). Before TBW_OpenOutFile. */
+GS_API int32_t GS_WINAPI TBW_TxtDelimiter(int32_t handle, int32_t delimiter);
+GS_API int32_t GS_WINAPI TBW_TxtWriteSchema(int32_t handle, int32_t writeSchema);
+GS_API int32_t GS_WINAPI TBW_TxtQuoteChar(int32_t handle, int32_t quote);
+/* The dictionary: the number of variables, then each one by index from 0. Type 1 numeric,
+   2 text, 4 date; width 0..255, decimals 0..15. */
+GS_API int32_t GS_WINAPI TBW_InitUserDict(int32_t handle, int32_t count);
+GS_API int32_t GS_WINAPI TBW_AddUserVar(int32_t handle, int32_t index, const char* name,
+                                        int32_t type, int32_t width, int32_t decimals);
+/* Opens the output: written to a temporary file beside path, which replaces path only when
+   TBW_CloseFiles completes a file. */
+GS_API int32_t GS_WINAPI TBW_OpenOutFile(int32_t handle, int32_t formatCode, const char* path);
+/* Values of the current record: a double for numeric and date variables or a NUL-terminated
+   text for text variables (TBW_SetVarData), a text for any variable (TBW_SetVarString), or
+   missing. A variable not set before TBW_WriteRecord is missing. */
+GS_API int32_t GS_WINAPI TBW_SetVarData(int32_t handle, int32_t index, const void* data);
+GS_API int32_t GS_WINAPI TBW_SetVarString(int32_t handle, int32_t index, const char* text);
+GS_API int32_t GS_WINAPI TBW_SetVarMissing(int32_t handle, int32_t index);
+GS_API int32_t GS_WINAPI TBW_WriteRecord(int32_t handle);
+/* Completes the output and puts it in place. After a failed write, or with a record begun but
+   not written, the output is thrown away, the target is left as it was and the result is
+   negative. */
+GS_API int32_t GS_WINAPI TBW_CloseFiles(int32_t handle);
+/* Throws away an output still open, and frees the environment. */
+GS_API int32_t GS_WINAPI TBW_CloseEnvironment(int32_t handle);
+
+GS_EXTERN_C_END
+
+#endif

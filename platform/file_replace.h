@@ -1,0 +1,33 @@
+/* The few file operations of the engine that differ between systems: exclusive creation,
+   writing through to the disk, and replacing one file by another in one step.
+   Compiles as C and as C++. */
+#ifndef GRIDSEND_PLATFORM_FILE_REPLACE_H
+#define GRIDSEND_PLATFORM_FILE_REPLACE_H
+
+#include <stdio.h>
+
+#include "platform/api.h"
+
+/* The characters that end a directory part of a path. */
+#if defined(_WIN32)
+#  define GS_PATH_SEPARATORS "\\/:"
+#else
+#  define GS_PATH_SEPARATORS "/"
+#endif
+
+GS_EXTERN_C_BEGIN
+
+/* Creates a file that must not exist yet and opens it for binary writing (and reading back
+   when readBack is non-zero). Null with errno set on failure (EEXIST when the path exists). */
+GS_API FILE* GS_WINAPI GsCreateNewFile(const char* path, int readBack);
+
+/* Flushes the stream and writes its data through to the disk. 0, or an errno value. */
+GS_API int GS_WINAPI GsSyncFile(FILE* file);
+
+/* Moves the file from onto the path to, replacing a file there in one step, so that a reader
+   sees either the old or the new file. 0, or an errno value; on failure both are untouched. */
+GS_API int GS_WINAPI GsReplaceFile(const char* from, const char* to);
+
+GS_EXTERN_C_END
+
+#endif

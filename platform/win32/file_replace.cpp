@@ -1,0 +1,57 @@
+// Win32: _O_EXCL creation, _commit, and MoveFileExA with MOVEFILE_REPLACE_EXISTING.
+#include "platform/file_replace.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+namespace {
+
+int ErrnoOf(DWORD error) {
+  switch (error) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return EACCES;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return ENOENT;
+    case ERROR_NOT_SAME_DEVICE: return EXDEV;
+    case ERROR_WRITE_PROTECT: return EROFS;
+    default: return EIO;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+GS_API FILE* GS_WINAPI GsCreateNewFile(const char* path, int readBack) {
+  const int fd = _open(path, (readBack ? _O_RDWR : _O_WRONLY) | _O_CREAT | _O_EXCL | _O_BINARY |
+                                 _O_NOINHERIT,
+                       _S_IREAD | _S_IWRITE);
+  if (fd < 0) return nullptr;
+  FILE* f = _fdopen(fd, readBack ? "w+b" : "wb");
+  if (f == nullptr) {
+    const int error = errno;
+    _close(fd);
+    _unlink(path);
+    errno = error;
+  }
+  return f;
+}
+
+GS_API int GS_WINAPI GsSyncFile(FILE* file) {
+  if (fflush(file) != 0) return errno;
+  if (_commit(_fileno(file)) != 0) return errno;
+  return 0;
+}
+
+GS_API int GS_WINAPI GsReplaceFile(const char* from, const char* to) {
+  if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+  return ErrnoOf(GetLastError());
+}
+
+}
