@@ -1,0 +1,126 @@
+// The user's date order, date and time patterns and day and month names, read from the
+// locale on every call (nothing is cached, so a change of settings applies at once).
+// Each text operation owns one storage that its next call overwrites.
+#include "datetime/locale_vocabulary.h"
+
+#include <cstdint>
+
+#include "datetime/text_builder.h"
+#include "datetime/text_scan.h"
+#include "platform/locale_info.h"
+
+namespace {
+
+using gs::datetime::TextBuilder;
+
+// A separator of up to 3 characters fits the 4-byte read. The date pattern then has at most
+// 12 characters; the time pattern, with three separators, at most 17, so its storage holds 20.
+constexpr int SeparatorReadLength = 4;
+char DatePatternStorage[16];
+char TimePatternStorage[20];
+char AbbrevDayStorage[16];
+char FullDayStorage[32];
+char AbbrevMonthStorage[16];
+char FullMonthStorage[32];
+
+int ReadLocale(uint32_t lctype, char* buffer, int length) {
+  return GsGetLocaleInfo(GS_LOCALE_USER_DEFAULT, lctype, buffer, length);
+}
+
+// A separator the locale cannot give (or gives empty, or longer than 3 characters) is
+// replaced by the one the readers fall back to, so a text written with it reads back.
+void ReadSeparator(uint32_t lctype, const char* fallback, char (&separator)[SeparatorReadLength]) {
+  if (ReadLocale(lctype, separator, SeparatorReadLength) == 0 || separator[0] == '\0') {
+    TextBuilder(separator, sizeof separator).Append(fallback);
+  }
+}
+
+// A name the locale cannot give, or that does not fit the storage, leaves the empty text.
+const char* ReadName(uint32_t lctype, char* storage, int size) {
+  if (ReadLocale(lctype, storage, size) == 0) storage[0] = '\0';
+  return storage;
+}
+
+uint32_t WeekdayOffset(int8_t weekday) {
+  return (weekday >= 0 && weekday <= 6) ? static_cast<uint32_t>(weekday) : 0u;
+}
+
+uint32_t MonthOffset(int32_t month) {
+  return (month >= 1 && month <= 12) ? static_cast<uint32_t>(month - 1) : 0u;
+}
+
+}  // namespace
+
+extern "C" {
+
+uint8_t LocaleDateOrder(void) {
+  char buffer[8];
+  if (ReadLocale(GS_LOCALE_IDATE, buffer, sizeof buffer) == 0) return 3;
+  return static_cast<uint8_t>(gs::datetime::ReadDecimal(buffer) & 0xFF);
+}
+
+const char* LocaleDatePattern(void) {
+  char separator[SeparatorReadLength];
+  ReadSeparator(GS_LOCALE_SDATE, "/", separator);
+  TextBuilder pattern(DatePatternStorage, sizeof DatePatternStorage);
+  switch (LocaleDateOrder()) {
+    case 1:
+      pattern.Append("d");
+      pattern.Append(separator);
+      pattern.Append("M");
+      pattern.Append(separator);
+      pattern.Append("yyyy");
+      break;
+    case 2:
+      pattern.Append("yyyy");
+      pattern.Append(separator);
+      pattern.Append("M");
+      pattern.Append(separator);
+      pattern.Append("d");
+      break;
+    default:
+      pattern.Append("M");
+      pattern.Append(separator);
+      pattern.Append("d");
+      pattern.Append(separator);
+      pattern.Append("yyyy");
+      break;
+  }
+  return DatePatternStorage;
+}
+
+const char* LocaleTimePattern(void) {
+  char separator[SeparatorReadLength];
+  ReadSeparator(GS_LOCALE_STIME, ":", separator);
+  TextBuilder pattern(TimePatternStorage, sizeof TimePatternStorage);
+  pattern.Append("HH");
+  pattern.Append(separator);
+  pattern.Append("mm");
+  pattern.Append(separator);
+  pattern.Append("ss");
+  pattern.Append(separator);
+  pattern.Append("uu");
+  return TimePatternStorage;
+}
+
+const char* AbbrevDayName(int8_t weekday) {
+  return ReadName(GS_LOCALE_SABBREVDAYNAME1 + WeekdayOffset(weekday), AbbrevDayStorage,
+                  sizeof AbbrevDayStorage);
+}
+
+const char* FullDayName(int8_t weekday) {
+  return ReadName(GS_LOCALE_SDAYNAME1 + WeekdayOffset(weekday), FullDayStorage,
+                  sizeof FullDayStorage);
+}
+
+const char* AbbrevMonthName(int32_t month) {
+  return ReadName(GS_LOCALE_SABBREVMONTHNAME1 + MonthOffset(month), AbbrevMonthStorage,
+                  sizeof AbbrevMonthStorage);
+}
+
+const char* FullMonthName(int32_t month) {
+  return ReadName(GS_LOCALE_SMONTHNAME1 + MonthOffset(month), FullMonthStorage,
+                  sizeof FullMonthStorage);
+}
+
+}  // extern "C"

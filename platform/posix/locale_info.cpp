@@ -1,0 +1,192 @@
+// Locale information on POSIX: the items of the user's locale, read live on every call from
+// the LC_TIME locale the process's environment selects (LC_ALL, LC_TIME, LANG), as
+// setlocale(LC_ALL, "") would pick it, without changing the process's own locale.
+// Texts are handed over as the locale holds them (UTF-8 under a UTF-8 locale).
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cstddef>
+#include <cstring>
+
+#include "platform/locale_info.h"
+#include "platform/locale_seam.h"
+
+namespace {
+
+constexpr uint32_t LocaleSystemDefault = 0x0800u;
+
+// The LC_TIME locale of the environment; the C locale when the environment names one that is
+// not installed, which is what the process itself would run under then.
+class TimeLocale {
+ public:
+  TimeLocale() {
+    loc_ = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
+    if (loc_ == static_cast<locale_t>(nullptr)) {
+      loc_ = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(nullptr));
+    }
+  }
+  ~TimeLocale() {
+    if (loc_ != static_cast<locale_t>(nullptr)) freelocale(loc_);
+  }
+  TimeLocale(const TimeLocale&) = delete;
+  TimeLocale& operator=(const TimeLocale&) = delete;
+
+  bool ok() const { return loc_ != static_cast<locale_t>(nullptr); }
+  const char* item(nl_item what) const {
+    const char* s = nl_langinfo_l(what, loc_);
+    return s != nullptr ? s : "";
+  }
+
+ private:
+  locale_t loc_;
+};
+
+enum class Field : char { None, Day, Month, Year, Hour, Minute, Second };
+
+Field DateField(char c) {
+  switch (c) {
+    case 'd': case 'e': return Field::Day;
+    case 'm': case 'b': case 'B': case 'h': return Field::Month;
+    case 'y': case 'Y': case 'G': case 'g': case 'C': return Field::Year;
+    default: return Field::None;
+  }
+}
+
+Field TimeField(char c) {
+  switch (c) {
+    case 'H': case 'I': case 'k': case 'l': return Field::Hour;
+    case 'M': return Field::Minute;
+    case 'S': return Field::Second;
+    default: return Field::None;
+  }
+}
+
+// What a strftime format says about its fields: the kinds of the first three, in order, and the
+// literal text between the first two (the separator). Composite conversions (%D, %F, %T, %R,
+// %r, %x, %X, %c) are expanded first, with the locale's own formats where they have them.
+struct FieldScan {
+  Field (*classify)(char) = nullptr;
+  Field fields[3] = {Field::None, Field::None, Field::None};
+  int count = 0;
+  char separator[64] = {};
+  size_t separatorLength = 0;
+
+  void Literal(const char* text, size_t n) {
+    if (count != 1) return;
+    for (size_t i = 0; i < n && separatorLength + 1 < sizeof separator; ++i) {
+      separator[separatorLength++] = text[i];
+    }
+  }
+  void Conversion(Field f) {
+    if (count < 3) fields[count] = f;
+    ++count;
+  }
+};
+
+void Scan(FieldScan& scan, const char* format, const TimeLocale& loc, int depth) {
+  for (const char* p = format; *p != '\0' && scan.count < 3; ++p) {
+    if (*p != '%') {
+      scan.Literal(p, 1);
+      continue;
+    }
+    ++p;
+    // glibc flags and widths (%-d, %_H, %02m ...) and the E and O modifiers say nothing here.
+    while (*p == '_' || *p == '-' || *p == '0' || *p == '^' || *p == '#' ||
+           (*p >= '1' && *p <= '9') || *p == 'E' || *p == 'O') {
+      ++p;
+    }
+    if (*p == '\0') break;
+    const char* expansion = nullptr;
+    switch (*p) {
+      case 'D': expansion = "%m/%d/%y"; break;
+      case 'F': expansion = "%Y-%m-%d"; break;
+      case 'T': expansion = "%H:%M:%S"; break;
+      case 'R': expansion = "%H:%M"; break;
+      case 'r':
+        expansion = loc.item(T_FMT_AMPM);
+        if (*expansion == '\0') expansion = "%I:%M:%S %p";
+        break;
+      case 'x': expansion = loc.item(D_FMT); break;
+      case 'X': expansion = loc.item(T_FMT); break;
+      case 'c': expansion = loc.item(D_T_FMT); break;
+      case 'n': scan.Literal("\n", 1); continue;
+      case 't': scan.Literal("\t", 1); continue;
+      case '%': scan.Literal("%", 1); continue;
+      default: break;
+    }
+    if (expansion != nullptr) {
+      if (depth < 4) Scan(scan, expansion, loc, depth + 1);
+      continue;
+    }
+    Field f = scan.classify(*p);
+    if (f != Field::None) scan.Conversion(f);
+    // Other conversions (weekday names, designators, zones) add no text of their own here.
+  }
+}
+
+FieldScan ScanFormat(const TimeLocale& loc, nl_item format, Field (*classify)(char)) {
+  FieldScan scan;
+  scan.classify = classify;
+  Scan(scan, loc.item(format), loc, 0);
+  return scan;
+}
+
+int ReadDateOrder(const TimeLocale& loc, char* buffer, int length) {
+  FieldScan scan = ScanFormat(loc, D_FMT, DateField);
+  const char* code = nullptr;
+  switch (scan.count > 0 ? scan.fields[0] : Field::None) {
+    case Field::Month: code = "0"; break;
+    case Field::Day: code = "1"; break;
+    case Field::Year: code = "2"; break;
+    default: return 0;
+  }
+  return gs::platform::CopyLocaleText(code, buffer, length);
+}
+
+int ReadSeparator(const TimeLocale& loc, nl_item format, Field (*classify)(char), char* buffer,
+                  int length) {
+  FieldScan scan = ScanFormat(loc, format, classify);
+  if (scan.count < 2) return 0;
+  return gs::platform::CopyLocaleText(scan.separator, buffer, length);
+}
+
+// Windows numbers weekdays from Monday, POSIX from Sunday.
+nl_item DayItem(nl_item first, uint32_t mondayBased) {
+  return static_cast<nl_item>(first + static_cast<nl_item>((mondayBased + 1) % 7));
+}
+
+int ReadItem(uint32_t lctype, char* buffer, int length) {
+  TimeLocale loc;
+  if (!loc.ok()) return 0;
+  switch (lctype) {
+    case GS_LOCALE_IDATE: return ReadDateOrder(loc, buffer, length);
+    case GS_LOCALE_SDATE: return ReadSeparator(loc, D_FMT, DateField, buffer, length);
+    case GS_LOCALE_STIME: return ReadSeparator(loc, T_FMT, TimeField, buffer, length);
+    case GS_LOCALE_S1159: return gs::platform::CopyLocaleText(loc.item(AM_STR), buffer, length);
+    case GS_LOCALE_S2359: return gs::platform::CopyLocaleText(loc.item(PM_STR), buffer, length);
+    default: break;
+  }
+  const char* text = nullptr;
+  if (lctype >= GS_LOCALE_SDAYNAME1 && lctype < GS_LOCALE_SDAYNAME1 + 7) {
+    text = loc.item(DayItem(DAY_1, lctype - GS_LOCALE_SDAYNAME1));
+  } else if (lctype >= GS_LOCALE_SABBREVDAYNAME1 && lctype < GS_LOCALE_SABBREVDAYNAME1 + 7) {
+    text = loc.item(DayItem(ABDAY_1, lctype - GS_LOCALE_SABBREVDAYNAME1));
+  } else if (lctype >= GS_LOCALE_SMONTHNAME1 && lctype < GS_LOCALE_SMONTHNAME1 + 12) {
+    text = loc.item(static_cast<nl_item>(MON_1 + static_cast<nl_item>(lctype - GS_LOCALE_SMONTHNAME1)));
+  } else if (lctype >= GS_LOCALE_SABBREVMONTHNAME1 && lctype < GS_LOCALE_SABBREVMONTHNAME1 + 12) {
+    text = loc.item(
+        static_cast<nl_item>(ABMON_1 + static_cast<nl_item>(lctype - GS_LOCALE_SABBREVMONTHNAME1)));
+  }
+  if (text == nullptr) return 0;
+  return gs::platform::CopyLocaleText(text, buffer, length);
+}
+
+}  // namespace
+
+extern "C" int GsGetLocaleInfo(uint32_t locale, uint32_t lctype, char* buffer, int length) {
+  int result = 0;
+  if (gs::platform::LocaleSeamRead(lctype, buffer, length, &result)) return result;
+  if (locale != GS_LOCALE_USER_DEFAULT && locale != LocaleSystemDefault) return 0;
+  if (length < 0 || (length > 0 && buffer == nullptr)) return 0;
+  return ReadItem(lctype, buffer, length);
+}
