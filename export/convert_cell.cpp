@@ -1,0 +1,90 @@
+#include "export/convert_cell.h"
+
+#include <cstring>
+#include <string>
+
+#include "datetime/format.h"
+#include "datetime/locale_vocabulary.h"
+#include "export/cell_facts.h"
+#include "export/column_typing.h"
+#include "export/format_code.h"
+#include "outside/worksheet.h"
+
+namespace {
+
+// The room FormatDateTime is given for a date and time text.
+constexpr uint16_t kDateTimeTextSize = 40;
+
+void DisplayedText(GsWindow window, CellRecord* record, char* text) {
+  int32_t scratch = 0;  // FormatCellText's, never read
+  CopyCellText(text, FormatCellText(window, record, &scratch, 15, 2));
+}
+
+// A date with a time of day in a text column of Paradox and dBase: the library's own date and
+// time text under the user's locale, patterns fetched anew for every cell.
+void DateTimeText(const CellRecord& record, const double& dayNumber, char* text) {
+  const char* timePattern = LocaleTimePattern();
+  const std::string time = timePattern != nullptr ? timePattern : "";
+  const char* datePattern = LocaleDatePattern();
+  std::string date = datePattern != nullptr ? datePattern : "";
+  if (DateKindOf(record) == DATE_KIND_TIME) date.clear();
+  FormatDateTime(&dayNumber, date.c_str(), time.c_str(), text, kDateTimeTextSize);
+}
+
+}  // namespace
+
+void CopyCellText(char* text, const char* source) {
+  if (source == nullptr) source = "";
+  const size_t n = strnlen(source, kCellTextSize - 1);
+  std::memcpy(text, source, n);
+  text[n] = '\0';
+}
+
+double ShiftToEpoch(double dayNumber) {
+  // The same as "the DayNumber truncated toward zero is above 0", without a truncation that
+  // DayNumbers beyond the 32-bit range could not survive.
+  return dayNumber >= 1.0 ? dayNumber - EpochBase : dayNumber;
+}
+
+int32_t ConvertCell(CellRecord* record, int32_t columnType, char* text, double* number,
+                    int32_t format, GsWindow window, int32_t allStrings) {
+  if (allStrings != 0) {
+    DisplayedText(window, record, text);
+    return kConvertText;
+  }
+  int32_t hasTime = 0;  // a DateKind other than 1, 2 and 3 counts as a date alone
+  if (IsDateCell(record, &hasTime) == 1) {
+    double value = 0.0;
+    GetCellNumber(record, &value);
+    if (columnType == kColumnNumeric) {
+      *number = value;
+      return kConvertNumber;
+    }
+    if (columnType == kColumnString) {
+      if (IsParadoxOrDbase(format) && hasTime != 0) DateTimeText(*record, value, text);
+      else DisplayedText(window, record, text);
+      return kConvertText;
+    }
+    *number = ShiftToEpoch(value);
+    return kConvertNumber;
+  }
+  if (CellKindOf(*record) == CELL_KIND_FORMULA) ResolveFormula(record);
+  const uint8_t kind = CellKindOf(*record);
+  if (kind == CELL_KIND_NUMBER) {
+    double value = 0.0;
+    GetCellNumber(record, &value);
+    if (columnType == kColumnString) {
+      DisplayedText(window, record, text);
+      return kConvertText;
+    }
+    *number = value;
+    return kConvertNumber;
+  }
+  if (IsTextKind(kind)) {
+    text[0] = '\0';
+    GetCellText(record, text);
+    text[kCellTextSize - 1] = '\0';  // the library's texts end within the buffer
+    return kConvertText;
+  }
+  return kConvertMissing;
+}

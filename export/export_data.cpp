@@ -1,0 +1,178 @@
+// The export run: _ExportData and _ExportPage.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "export/column_typing.h"
+#include "export/convert_cell.h"
+#include "export/declare_variables.h"
+#include "export/finish_export.h"
+#include "export/format_code.h"
+#include "export/gridsend.h"
+#include "export/messages.h"
+#include "export/select_output_format.h"
+#include "outside/engine.h"
+#include "outside/own_module.h"
+#include "outside/worksheet.h"
+#include "platform/resource_module.h"
+#include "platform/user_interface.h"
+#include "platform/window_handles.h"
+
+namespace {
+
+constexpr int kTitleSize = 256;
+
+struct Run {
+  GsWindow window;
+  GsSheet sheet;
+  const char* path;
+  GsEnvironment handle = -1;
+  GsModule keptModule = 0;
+  int32_t colFirst = 0, colLast = 0, rowFirst = 0, rowLast = 0;
+  int32_t colCount = 0, rowCount = 0;
+  int32_t format = 0;
+  int32_t allStrings = 0;
+  std::vector<int32_t> types;
+};
+
+// Declares variable i for the column colFirst + i, named by its trimmed title. False, with
+// the exit's message, when a Paradox title is empty or the engine refuses a variable.
+bool DeclareVariables(Run& run, std::string& message) {
+  char title[kTitleSize] = {};  // kept between columns, as the worksheet library leaves it
+  for (int32_t i = 0; i < run.colCount; ++i) {
+    GetColumnTitle(run.sheet, run.colFirst + i, title);
+    title[kTitleSize - 1] = '\0';
+    const std::string_view trimmed = TrimTitle(title);
+    if (trimmed.empty() && run.format == kFormatParadox) {
+      message = LoadMessage(kStringParadoxTitles);
+      return false;
+    }
+    // Never longer than what is there, so the move stays in the buffer.
+    std::memmove(title, trimmed.data(), trimmed.size());
+    title[trimmed.size()] = '\0';
+    const VariableDeclaration d = DeclarationFor(run.types[static_cast<size_t>(i)], run.format,
+                                                 run.allStrings);
+    if (TBW_AddUserVar(run.handle, i, title, d.type, d.width, d.decimals) < 0) {
+      message = EngineMessage(run.handle);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Hands one converted cell to variable k.
+void HandOver(const Run& run, int32_t k, int32_t result, const char* text, const double& number) {
+  if (run.allStrings != 0) {
+    TBW_SetVarString(run.handle, k, text);
+    return;
+  }
+  switch (result) {
+    case kConvertNumber: TBW_SetVarData(run.handle, k, &number); break;
+    case kConvertText:
+      // A text variable takes the text as its data. A numeric or date variable would read the
+      // bytes of a text handed as data as a double: give it the text as a text.
+      if (run.types[static_cast<size_t>(k)] == kColumnString) TBW_SetVarData(run.handle, k, text);
+      else TBW_SetVarString(run.handle, k, text);
+      break;
+    default: TBW_SetVarMissing(run.handle, k); break;
+  }
+}
+
+enum class LoopEnd { Done, ReadFailed, WriteFailed };
+
+LoopEnd WriteRecords(const Run& run) {
+  CellRecord record;
+  char text[kCellTextSize];
+  double number = 0.0;
+  for (int32_t j = 0; j < run.rowCount; ++j) {
+    for (int32_t k = 0; k < run.colCount; ++k) {
+      if (ReadCell(run.sheet, &record, run.colFirst + k, run.rowFirst + j, 1, 0) != 0) {
+        // Keep a record in progress, so the engine discards the unfinished output at close
+        // and the user's file is not replaced by a part of the range.
+        TBW_SetVarMissing(run.handle, 0);
+        return LoopEnd::ReadFailed;
+      }
+      text[0] = '\0';
+      const int32_t r = ConvertCell(&record, run.types[static_cast<size_t>(k)], text, &number,
+                                    run.format, run.window, run.allStrings);
+      HandOver(run, k, r, text, number);
+    }
+    if (TBW_WriteRecord(run.handle) < 0) return LoopEnd::WriteFailed;
+  }
+  return LoopEnd::Done;
+}
+
+// From the typing on, with the wait cursor on.
+int32_t TypeDeclareWrite(Run& run) {
+  std::string message;
+  if (ClassifyColumns(run.sheet, run.types, run.rowFirst, run.rowLast, run.colFirst, run.colLast,
+                      run.format) == 0)
+    return FinishExport(run.handle, message, run.keptModule, 0, 0);
+  if (!DeclareVariables(run, message))
+    return FinishExport(run.handle, message, run.keptModule, 0, 0);
+  if (TBW_OpenOutFile(run.handle, run.format, run.path) < 0)
+    return FinishExport(run.handle, EngineMessage(run.handle), run.keptModule, 0, 0);
+  switch (WriteRecords(run)) {
+    case LoopEnd::ReadFailed:
+      return FinishExport(run.handle, LoadMessage(kStringReadError), run.keptModule, 0, 1);
+    case LoopEnd::WriteFailed:
+      return FinishExport(run.handle, EngineMessage(run.handle), run.keptModule, 0, 1);
+    case LoopEnd::Done: break;
+  }
+  return FinishExport(run.handle, message, run.keptModule, 1, 1);
+}
+
+uint16_t ExportRun(Run& run, int32_t col1, int32_t row1, int32_t col2, int32_t row2,
+                   const char* fileType) {
+  run.keptModule = GsGetResourceModule();
+  GsSetResourceModule(OwnModule());
+  run.colFirst = std::min(col1, col2);
+  run.colLast = std::max(col1, col2);
+  run.rowFirst = std::min(row1, row2);
+  run.rowLast = std::max(row1, row2);
+
+  run.handle = TBW_OpenEnvironment();
+  if (run.handle < 0)
+    return static_cast<uint16_t>(
+        FinishExport(run.handle, EngineMessage(run.handle), run.keptModule, 0, 0));
+  if (SelectOutputFormat(fileType, &run.format, run.handle) == 0)
+    return static_cast<uint16_t>(FinishExport(run.handle, std::string(), run.keptModule, 0, 0));
+  run.allStrings = run.format == kFormatDelimited ? 1 : 0;
+  // The widest range the engine can be told of; the typing and the loop stay in range.
+  const int64_t colCount = int64_t{run.colLast} - run.colFirst + 1;
+  const int64_t rowCount = int64_t{run.rowLast} - run.rowFirst + 1;
+  run.colCount = static_cast<int32_t>(std::min<int64_t>(colCount, INT32_MAX));
+  run.rowCount = static_cast<int32_t>(std::min<int64_t>(rowCount, INT32_MAX));
+  TBW_InitUserDict(run.handle, run.colCount);
+
+  GsBeginWaitCursor();
+  const int32_t result = TypeDeclareWrite(run);
+  run.types.clear();
+  run.types.shrink_to_fit();
+  GsEndWaitCursor();
+  return static_cast<uint16_t>(result);
+}
+
+}  // namespace
+
+uint16_t GS_WINAPI _ExportData(uint32_t a1, uint32_t a2, GsWindow window, GsSheet sheet,
+                               int32_t col1, int32_t row1, int32_t col2, int32_t row2,
+                               const char* path, const char* fileType, uint32_t /*a11*/,
+                               uint32_t /*a12*/, uint32_t /*a13*/) {
+  if (a1 == 0 || a2 == 0 || !GsIsWindow(window) || sheet == 0 || path == nullptr ||
+      path[0] == '\0')
+    return 0;
+  Run run{window, sheet, path, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}};
+  try {
+    return ExportRun(run, col1, row1, col2, row2, fileType);
+  } catch (...) {
+    // Out of memory: nothing may cross into the host.
+    return 0;
+  }
+}
+
+uint16_t GS_WINAPI _ExportPage(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t,
+                               uint32_t, uint32_t) {
+  return 0;
+}
