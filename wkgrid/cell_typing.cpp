@@ -1,0 +1,123 @@
+#include "wkgrid/cell_typing.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "datetime/calendar.h"
+#include "outside/cell_record.h"
+
+namespace wk {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Exactly n digits at s[at]; their value.
+std::optional<int32_t> Digits(std::string_view s, std::size_t at, std::size_t n) {
+  if (at + n > s.size()) return std::nullopt;
+  int32_t v = 0;
+  for (std::size_t i = at; i < at + n; ++i) {
+    if (!IsDigit(s[i])) return std::nullopt;
+    v = v * 10 + (s[i] - '0');
+  }
+  return v;
+}
+
+std::optional<double> ParseNumber(std::string_view s) {
+  std::size_t start = 0;
+  // A leading '+' is a number's sign; std::from_chars takes only '-'.
+  if (!s.empty() && s[0] == '+') start = 1;
+  std::size_t lead = start;
+  if (lead < s.size() && s[lead] == '-' && start == 0) ++lead;
+  // Only digits or a point may start the number: this keeps out inf, nan and "+-1".
+  if (lead >= s.size() || !(IsDigit(s[lead]) || s[lead] == '.')) return std::nullopt;
+  double v = 0.0;
+  const char* first = s.data() + start;
+  const char* last = s.data() + s.size();
+  auto r = std::from_chars(first, last, v, std::chars_format::general);
+  if (r.ec != std::errc{} || r.ptr != last || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+// YYYY-MM-DD as a DayNumber, when the date exists.
+std::optional<double> ParseDate(std::string_view s) {
+  if (s.size() != 10 || s[4] != '-' || s[7] != '-') return std::nullopt;
+  auto y = Digits(s, 0, 4), m = Digits(s, 5, 2), d = Digits(s, 8, 2);
+  if (!y || !m || !d || *y < 1 || *m < 1 || *m > 12 || *d < 1 || *d > 31) return std::nullopt;
+  double day = 0.0;
+  if (!DateToDayNumber(*m, *d, *y, &day)) return std::nullopt;
+  // The toolkit carries days past the month's end into the next month (31 April is 1 May);
+  // the date exists only when it comes back unchanged.
+  int32_t bm = 0, bd = 0, by = 0;
+  DayNumberToDate(&day, &bm, &bd, &by);
+  if (bm != *m || bd != *d || by != *y) return std::nullopt;
+  return day;
+}
+
+// H:MM or HH:MM, then :SS and .f, .ff or .fff, as a day fraction.
+std::optional<double> ParseTime(std::string_view s) {
+  std::size_t hourDigits = (s.size() > 1 && s[1] == ':') ? 1 : 2;
+  auto h = Digits(s, 0, hourDigits);
+  std::size_t at = hourDigits;
+  if (!h || *h > 23 || at >= s.size() || s[at] != ':') return std::nullopt;
+  auto m = Digits(s, at + 1, 2);
+  if (!m || *m > 59) return std::nullopt;
+  at += 3;
+  int32_t sec = 0, ms = 0;
+  if (at < s.size()) {
+    if (s[at] != ':') return std::nullopt;
+    auto sv = Digits(s, at + 1, 2);
+    if (!sv || *sv > 59) return std::nullopt;
+    sec = *sv;
+    at += 3;
+    if (at < s.size()) {
+      if (s[at] != '.') return std::nullopt;
+      std::size_t n = s.size() - at - 1;
+      if (n < 1 || n > 3) return std::nullopt;
+      auto f = Digits(s, at + 1, n);
+      if (!f) return std::nullopt;
+      ms = *f * (n == 1 ? 100 : n == 2 ? 10 : 1);
+    }
+  }
+  double fraction = 0.0;
+  TimeToFraction(static_cast<uint16_t>(*h), static_cast<uint16_t>(*m),
+                 static_cast<uint16_t>(sec), static_cast<uint16_t>(ms), &fraction);
+  return fraction;
+}
+
+TypedField Date(double number, uint8_t dateKind) {
+  TypedField t;
+  t.kind = CELL_KIND_NUMBER;
+  t.formatCategory = FORMAT_CATEGORY_DATE;
+  t.dateKind = dateKind;
+  t.number = number;
+  return t;
+}
+
+}  // namespace
+
+TypedField TypeField(std::string_view field) {
+  TypedField t;
+  if (field.empty()) {
+    t.kind = CELL_KIND_EMPTY;
+    return t;
+  }
+  if (auto n = ParseNumber(field)) {
+    t.kind = CELL_KIND_NUMBER;
+    t.number = *n;
+    return t;
+  }
+  if (field.size() == 10) {
+    if (auto d = ParseDate(field)) return Date(*d, DATE_KIND_DATE);
+  } else if (field.size() > 11 && field[10] == ' ') {
+    auto d = ParseDate(field.substr(0, 10));
+    auto tm = d ? ParseTime(field.substr(11)) : std::nullopt;
+    if (d && tm) return Date(*d + *tm, DATE_KIND_DATE_TIME);
+  } else if (field.size() <= 12) {
+    if (auto tm = ParseTime(field)) return Date(*tm, DATE_KIND_TIME);
+  }
+  t.kind = CELL_KIND_TEXT;
+  return t;
+}
+
+}  // namespace wk

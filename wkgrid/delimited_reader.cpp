@@ -1,0 +1,152 @@
+#include "wkgrid/delimited_reader.h"
+
+namespace wk {
+
+namespace {
+constexpr std::size_t BlockBytes = 1 << 16;
+}
+
+ByteSource ByteSource::FromFile(std::FILE* file) {
+  ByteSource s;
+  s.file_ = file;
+  s.block_.resize(BlockBytes);
+  return s;
+}
+
+ByteSource ByteSource::FromMemory(const char* data, std::size_t size) {
+  ByteSource s;
+  s.memory_ = data;
+  s.memorySize_ = size;
+  s.pos_ = data;
+  s.end_ = data + size;
+  return s;
+}
+
+bool ByteSource::Refill() {
+  if (file_ == nullptr || failed_) return false;
+  std::size_t n = std::fread(block_.data(), 1, block_.size(), file_);
+  if (n == 0) {
+    if (std::ferror(file_)) failed_ = true;
+    return false;
+  }
+  pos_ = block_.data();
+  end_ = pos_ + n;
+  return true;
+}
+
+bool ByteSource::Rewind() {
+  if (file_ == nullptr) {
+    pos_ = memory_;
+    end_ = memory_ + memorySize_;
+    return true;
+  }
+  pos_ = end_ = nullptr;
+  failed_ = false;
+  return std::fseek(file_, 0, SEEK_SET) == 0;
+}
+
+DelimitedReader::DelimitedReader(ByteSource& source, char delimiter)
+    : source_(source), delimiter_(delimiter) {
+  field_.reserve(KeptBytes);
+}
+
+bool DelimitedReader::Rewind() {
+  field_.clear();
+  truncated_ = false;
+  atRecordStart_ = true;
+  atInputStart_ = true;
+  line_ = 1;
+  error_.clear();
+  return source_.Rewind();
+}
+
+void DelimitedReader::Keep(int c) {
+  if (field_.size() < KeptBytes)
+    field_.push_back(static_cast<char>(c));
+  else
+    truncated_ = true;
+}
+
+DelimitedReader::Result DelimitedReader::Fail(std::string text, uint64_t line) {
+  error_ = "line " + std::to_string(line) + ": " + std::move(text);
+  return Error;
+}
+
+// c ended a field: a delimiter, a line end or the end of the input (-1).
+DelimitedReader::Result DelimitedReader::EndField(int c) {
+  if (c == delimiter_) {
+    atRecordStart_ = false;
+    return FieldInRecord;
+  }
+  if (c == '\r' && source_.Peek() == '\n') source_.Get();
+  if (c == '\r' || c == '\n') ++line_;
+  atRecordStart_ = true;
+  return LastField;
+}
+
+DelimitedReader::Result DelimitedReader::Next() {
+  field_.clear();
+  truncated_ = false;
+  if (atInputStart_) {
+    atInputStart_ = false;
+    // A UTF-8 byte order mark is no part of the first field.
+    if (source_.Peek() == 0xEF) {
+      source_.Get();
+      if (source_.Peek() == 0xBB) {
+        source_.Get();
+        if (source_.Peek() == 0xBF) {
+          source_.Get();
+        } else {
+          Keep(0xEF);
+          Keep(0xBB);
+        }
+      } else {
+        Keep(0xEF);
+      }
+    }
+  }
+  int c = source_.Peek();
+  if (c < 0 && field_.empty()) {
+    if (source_.Failed()) return Fail("the file cannot be read", line_);
+    // After a delimiter the record still owes its last, empty field.
+    if (atRecordStart_) return EndOfInput;
+    atRecordStart_ = true;
+    return LastField;
+  }
+  if (c == '"' && field_.empty()) {
+    source_.Get();
+    uint64_t opened = line_;
+    for (;;) {
+      c = source_.Get();
+      if (c < 0) {
+        if (source_.Failed()) return Fail("the file cannot be read", line_);
+        return Fail("a quoted field that begins here is not closed", opened);
+      }
+      if (c == 0) return Fail("a NUL byte: this is not a text file", line_);
+      if (c == '"') {
+        if (source_.Peek() == '"') {
+          source_.Get();
+          Keep('"');
+          continue;
+        }
+        break;
+      }
+      if (c == '\n') ++line_;
+      else if (c == '\r' && source_.Peek() != '\n') ++line_;
+      Keep(c);
+    }
+    // After the closing quote, anything up to the delimiter belongs to the field as written.
+  }
+  for (;;) {
+    c = source_.Get();
+    if (c < 0) {
+      if (source_.Failed()) return Fail("the file cannot be read", line_);
+      return EndField(c);
+    }
+    if (c == delimiter_ || c == '\n' || c == '\r') return EndField(c);
+    if (c == 0) return Fail("a NUL byte: this is not a text file", line_);
+    Keep(c);
+  }
+}
+
+}  // namespace wk

@@ -1,0 +1,83 @@
+// A streaming reader of delimited text (RFC 4180 quoting) that hands out one field at a time
+// and keeps at most a few hundred bytes of any field, so a huge line costs no memory.
+#ifndef GRIDSEND_WKGRID_DELIMITED_READER_H
+#define GRIDSEND_WKGRID_DELIMITED_READER_H
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wk {
+
+// Where the bytes come from: a file read in blocks, or a buffer in memory. Rewind starts over.
+class ByteSource {
+ public:
+  static ByteSource FromFile(std::FILE* file);
+  static ByteSource FromMemory(const char* data, std::size_t size);
+
+  // The next byte, or -1 at the end (or on a read error: see Failed).
+  int Get() {
+    if (pos_ == end_ && !Refill()) return -1;
+    return static_cast<unsigned char>(*pos_++);
+  }
+  int Peek() {
+    if (pos_ == end_ && !Refill()) return -1;
+    return static_cast<unsigned char>(*pos_);
+  }
+  bool Rewind();
+  bool Failed() const { return failed_; }
+
+ private:
+  bool Refill();
+  std::FILE* file_ = nullptr;
+  std::vector<char> block_;
+  const char* memory_ = nullptr;
+  std::size_t memorySize_ = 0;
+  const char* pos_ = nullptr;
+  const char* end_ = nullptr;
+  bool failed_ = false;
+};
+
+class DelimitedReader {
+ public:
+  // Bytes kept of one field: 255 and one character more, so that the caller can still cut
+  // the field on a character boundary at 255 bytes and knows that it was longer.
+  static constexpr std::size_t KeptBytes = 259;
+
+  enum Result {
+    FieldInRecord,  // a field, and more follow in its record
+    LastField,      // the last field of its record
+    EndOfInput,     // no more records
+    Error,          // error() says what, with the line
+  };
+
+  DelimitedReader(ByteSource& source, char delimiter);
+
+  Result Next();
+  // The field just read: its bytes (at most KeptBytes of them), whether it was longer.
+  std::string_view Field() const { return field_; }
+  bool Truncated() const { return truncated_; }
+  const std::string& ErrorText() const { return error_; }
+  // Restarts at the first byte.
+  bool Rewind();
+
+ private:
+  void Keep(int c);
+  Result Fail(std::string text, uint64_t line);
+  Result EndField(int c);
+
+  ByteSource& source_;
+  char delimiter_;
+  std::string field_;
+  bool truncated_ = false;
+  bool atRecordStart_ = true;
+  bool atInputStart_ = true;
+  uint64_t line_ = 1;  // the line being read, from 1
+  std::string error_;
+};
+
+}  // namespace wk
+
+#endif

@@ -1,0 +1,18 @@
+// The displayed text of a number that was given none: what a worksheet shows in a general
+// format, independent of the process locale.
+#ifndef GRIDSEND_WKGRID_DISPLAY_TEXT_H
+#define GRIDSEND_WKGRID_DISPLAY_TEXT_H
+
+#include <cstdint>
+#include <string>
+
+namespace wk {
+
+// Numbers in their shortest round-trip form ("1.5", "-0.25", "1e+300"); date cells
+// (formatCategory 2) by dateKind: 1 "YYYY-MM-DD", 2 "HH:MM:SS", else "YYYY-MM-DD HH:MM:SS",
+// with ".fff" when the milliseconds are not 0.
+std::string GeneratedDisplay(double number, uint8_t formatCategory, uint8_t dateKind);
+
+}  // namespace wk
+
+#endif

@@ -1,0 +1,102 @@
+// A worksheet in memory: a dense grid of 16-byte cells, row after row, with every text in one
+// arena, and the registry that names live worksheets by handle.
+#ifndef GRIDSEND_WKGRID_SHEET_H
+#define GRIDSEND_WKGRID_SHEET_H
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "outside/abi.h"
+#include "wkgrid/wkgrid.h"
+
+namespace wk {
+
+// An arena offset that names no text: the empty text.
+inline constexpr uint32_t NoText = UINT32_MAX;
+
+// Largest worksheet: 65,536 columns and 64 Mi cells (1 GiB of cells), so that a size check
+// protects the 32-bit build as well.
+inline constexpr int64_t MaxColumns = 65536;
+inline constexpr int64_t MaxCells = int64_t{1} << 26;
+
+enum CellFlag : uint8_t {
+  HasDisplay = 1,  // text holds the displayed text of a number (else it is generated)
+  ReadFails = 2,   // ReadCell of this cell fails
+};
+
+struct Cell {
+  double number = 0.0;     // kind 22
+  uint32_t text = NoText;  // texts, displayed texts; for kind 17 the index of its Formula
+  uint8_t kind = CELL_KIND_EMPTY;
+  uint8_t formatCategory = 0;
+  uint8_t dateKind = 0;
+  uint8_t flags = 0;
+};
+static_assert(sizeof(Cell) == 16, "a cell costs 16 bytes plus its text");
+
+struct Formula {
+  double number = 0.0;
+  uint32_t text = NoText;     // the text value
+  uint32_t display = NoText;  // the displayed text, when hasDisplay
+  uint8_t valueKind = CELL_KIND_EMPTY;
+  uint8_t formatCategory = 0;
+  uint8_t dateKind = 0;
+  bool chained = false;
+  bool hasDisplay = false;  // else the displayed text comes from the value
+};
+
+class Sheet {
+ public:
+  Sheet(int32_t columns, int32_t rows);  // throws std::bad_alloc
+
+  int32_t Columns() const { return columns_; }
+  int32_t Rows() const { return rows_; }
+
+  // The cell (column, row) counted from 1; null outside the worksheet.
+  Cell* At(int32_t column, int32_t row);
+
+  // Stores an already sanitised text of at most 255 bytes; NoText for "" or when the arena
+  // is full (more than 4 GiB of text).
+  uint32_t AddText(std::string_view stored);
+  // The text at offset, NUL-terminated; "" for NoText.
+  const char* Text(uint32_t offset) const;
+  std::string_view TextView(uint32_t offset) const;
+  void ReserveText(std::size_t bytes) { arena_.reserve(bytes); }
+
+  // The title of the column; "" when none.
+  void SetTitle(int32_t column, uint32_t text);
+  uint32_t Title(int32_t column) const;
+
+  // The formula with the index; null when there is none.
+  const Formula* FormulaAt(uint32_t index) const;
+  // Appends a formula; its index, or NoText when no index is left.
+  uint32_t AddFormula(const Formula& f);
+
+  WkReadObserver observer = nullptr;
+  void* observerContext = nullptr;
+  uint64_t readCount = 0;
+
+ private:
+  int32_t columns_;
+  int32_t rows_;
+  std::vector<Cell> cells_;
+  std::vector<uint32_t> titles_;
+  std::vector<char> arena_;  // per text: a length byte, the bytes, a NUL
+  std::vector<Formula> formulas_;
+};
+
+// True when a size is one WkCreateSheet accepts.
+bool SizeAllowed(int64_t columns, int64_t rows);
+
+// The registry of live worksheets. A handle is (generation << 16) | slot, slot from 1, so a
+// handle or a record of a destroyed worksheet is recognised once its slot is reused.
+GsSheet RegisterSheet(std::unique_ptr<Sheet> sheet);  // 0 when no slot is left
+Sheet* FindSheet(GsSheet handle);
+Sheet* FindSheetBySlot(uint16_t slot, uint16_t generation);
+bool DestroySheet(GsSheet handle);
+
+}  // namespace wk
+
+#endif
