@@ -1,0 +1,339 @@
+// The Excel 97-2003 workbook writer: cells spooled while records arrive, the Workbook stream
+// assembled into the compound file at the end.
+#include "engine/xls_writer.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/biff_cells.h"
+#include "engine/biff_globals.h"
+#include "engine/biff_sst.h"
+#include "engine/biff_string.h"
+#include "engine/cfb_writer.h"
+#include "engine/date_hub.h"
+#include "engine/text_codec.h"
+
+namespace tblw {
+namespace {
+
+using biff::BiffText;
+using le::Bytes;
+
+// The cell XFs, after the 15 style XFs: one per distinct number format, shared by every cell.
+constexpr uint16_t kXfGeneral = biff::xf::kStyleCount;
+constexpr uint16_t kXfDate = biff::xf::kStyleCount + 1;
+constexpr uint16_t kXfDateTime = biff::xf::kStyleCount + 2;
+constexpr uint16_t kFormatDate = biff::format::kFirstUserIndex;
+constexpr uint16_t kFormatDateTime = biff::format::kFirstUserIndex + 1;
+// Four FONT records: the format reserves the first four (and never uses index 4).
+constexpr int kFontCount = 4;
+constexpr uint16_t kFontHeight = 200;  // 10 points
+
+// Memory allowed to the table that finds repeated texts: the text plus a node's bookkeeping.
+constexpr size_t kSharedTextBudget = 64u << 20;
+constexpr size_t kSharedTextOverhead = 64;
+// The records of the stream besides the string table and the cells: under a kilobyte.
+constexpr uint64_t kFixedRecordsBound = 4096;
+
+// BIFF texts of a few fixed ASCII words.
+BiffText AsciiText(std::u32string_view s) {
+  BiffText t;
+  biff::EncodeBiffText(s, t);
+  return t;
+}
+
+void AppendNumber(std::string& out, long long v, int width) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v < 0 ? -v : v);
+  const auto digits = static_cast<int>(r.ptr - buf);
+  if (v < 0) out += '-';
+  for (int i = digits; i < width; ++i) out += '0';
+  out.append(buf, r.ptr);
+}
+
+// A date without a serial, as ISO text; years before 1 counted as ISO does (1 BC is 0000).
+std::string IsoDateText(const CivilDate& date, double value) {
+  std::string s;
+  AppendNumber(s, date.year > 0 ? date.year : date.year + 1, 4);
+  s += '-';
+  AppendNumber(s, date.month, 2);
+  s += '-';
+  AppendNumber(s, date.day, 2);
+  if (DateValueHasTime(value)) {
+    const ClockTime t = DateValueTime(value);
+    s += ' ';
+    AppendNumber(s, t.hours, 2);
+    s += ':';
+    AppendNumber(s, t.minutes, 2);
+    s += ':';
+    AppendNumber(s, t.seconds, 2);
+    if (t.milliseconds != 0) {
+      s += '.';
+      AppendNumber(s, t.milliseconds, 3);
+    }
+  }
+  return s;
+}
+
+std::string NumberText(double v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+// A column as a user sees it on the sheet: A .. IV.
+std::string ColumnLetters(size_t column) {
+  std::string s;
+  for (size_t n = column + 1; n > 0; n = (n - 1) / 26) {
+    s.insert(s.begin(), static_cast<char>('A' + (n - 1) % 26));
+  }
+  return s;
+}
+
+Status CopyScratch(Scratch& from, cfb::CfbWriter& to) {
+  Status s = from.rewind();
+  if (!s.ok()) return s;
+  std::vector<uint8_t> buf(64 * 1024);
+  for (;;) {
+    size_t got = 0;
+    s = from.read(buf.data(), buf.size(), &got);
+    if (!s.ok()) return s;
+    if (got == 0) return Status::Ok();
+    s = to.write(buf.data(), got);
+    if (!s.ok()) return s;
+  }
+}
+
+class XlsWriter final : public Writer {
+ public:
+  explicit XlsWriter(WriterHost& host) : host_(host) {}
+
+  Status begin(std::span<const Variable> variables) override;
+  Status record(std::span<const Value> values, uint64_t recordIndex) override;
+  Status finish() override;
+
+ private:
+  std::string where(size_t column, uint64_t recordIndex) const;
+  Status check(const Value& value, size_t column, uint64_t recordIndex);
+  Status putText(uint16_t row, uint16_t column, std::string_view text);
+  Status putValue(uint16_t row, uint16_t column, const Value& value);
+  Status checkStreamSize(uint64_t recordIndex) const;
+
+  WriterHost& host_;
+  std::vector<Variable> variables_;
+  std::unique_ptr<Scratch> cells_;
+  std::unique_ptr<Scratch> sstOverflow_;
+  std::unique_ptr<biff::SstBuilder> sst_;
+  std::unordered_map<std::string, uint32_t> seenTexts_;
+  size_t seenTextBytes_ = 0;
+  Bytes row_;
+  std::u32string codePoints_;
+  BiffText text_;
+  uint32_t rows_ = 0;  // rows in use, the names row included
+  bool begun_ = false;
+};
+
+std::string XlsWriter::where(size_t column, uint64_t recordIndex) const {
+  const std::string& name = variables_[column].name;
+  return "column " + (name.empty() ? ColumnLetters(column) : name) + ", record " +
+         std::to_string(recordIndex + 1);
+}
+
+Status XlsWriter::begin(std::span<const Variable> variables) {
+  if (variables.size() > kXlsMaxColumns) {
+    return Status::Fail(ErrorCode::TooManyFields,
+                        std::to_string(variables.size()) +
+                            " variables; a worksheet holds at most 256 columns");
+  }
+  variables_.assign(variables.begin(), variables.end());
+  Status s = host_.openScratch(cells_);
+  if (s.ok()) s = host_.openScratch(sstOverflow_);
+  if (!s.ok()) return s;
+  sst_ = std::make_unique<biff::SstBuilder>(*sstOverflow_);
+  begun_ = true;
+  row_.clear();
+  for (size_t c = 0; c < variables_.size(); ++c) {
+    s = putText(0, static_cast<uint16_t>(c), variables_[c].name);
+    if (!s.ok()) return s;
+  }
+  rows_ = 1;
+  return cells_->write(row_.data(), row_.size());
+}
+
+// Everything that can make a value unwritable, tested before any cell of the record is kept.
+Status XlsWriter::check(const Value& value, size_t column, uint64_t recordIndex) {
+  switch (value.kind) {
+    case ValueKind::Missing:
+      return Status::Ok();
+    case ValueKind::Text:
+      // A character never takes less than one byte of host text, so only texts longer than
+      // the limit in bytes need counting.
+      if (value.text.size() > kXlsMaxTextLength) {
+        DecodeHostText(value.text, codePoints_);
+        biff::EncodeBiffText(codePoints_, text_);
+        if (text_.units > kXlsMaxTextLength) {
+          return Status::Fail(ErrorCode::TextTooLong,
+                              where(column, recordIndex) + ": " + std::to_string(text_.units) +
+                                  " characters, at most 32767 in a cell");
+        }
+      }
+      return Status::Ok();
+    case ValueKind::Number:
+      if (variables_[column].type == VarType::Date) {
+        if (!DateValueToCivil(value.number)) {
+          return Status::Fail(ErrorCode::DateOutOfRange,
+                              where(column, recordIndex) + ": " + NumberText(value.number));
+        }
+      } else if (!std::isfinite(value.number)) {
+        return Status::Fail(ErrorCode::ValueTooLarge,
+                            where(column, recordIndex) + ": " + NumberText(value.number));
+      }
+      return Status::Ok();
+  }
+  return Status::Ok();
+}
+
+Status XlsWriter::putText(uint16_t row, uint16_t column, std::string_view text) {
+  if (text.empty()) return Status::Ok();
+  uint32_t index = 0;
+  auto it = seenTexts_.find(std::string(text));
+  if (it != seenTexts_.end()) {
+    index = it->second;
+  } else {
+    DecodeHostText(text, codePoints_);
+    biff::EncodeBiffText(codePoints_, text_);
+    index = sst_->unique();
+    Status s = sst_->add(text_);
+    if (!s.ok()) return s;
+    const size_t cost = text.size() + kSharedTextOverhead;
+    if (seenTextBytes_ + cost <= kSharedTextBudget) {
+      seenTexts_.emplace(std::string(text), index);
+      seenTextBytes_ += cost;
+    }
+  }
+  sst_->addReference();
+  biff::PutLabelSst(row_, row, column, kXfGeneral, index);
+  return Status::Ok();
+}
+
+Status XlsWriter::putValue(uint16_t row, uint16_t column, const Value& value) {
+  switch (value.kind) {
+    case ValueKind::Missing:
+      return Status::Ok();
+    case ValueKind::Text:
+      return putText(row, column, value.text);
+    case ValueKind::Number:
+      break;
+  }
+  if (variables_[column].type != VarType::Date) {
+    biff::PutNumber(row_, row, column, kXfGeneral, value.number);
+    return Status::Ok();
+  }
+  if (const auto serial = DateValueToSpreadsheetSerial(value.number)) {
+    biff::PutNumber(row_, row, column, DateValueHasTime(value.number) ? kXfDateTime : kXfDate,
+                    *serial);
+    return Status::Ok();
+  }
+  return putText(row, column, IsoDateText(*DateValueToCivil(value.number), value.number));
+}
+
+Status XlsWriter::checkStreamSize(uint64_t recordIndex) const {
+  const uint64_t size = kFixedRecordsBound + sst_->size() + cells_->size();
+  if (size > cfb::kMaxStreamSize) {
+    return Status::Fail(ErrorCode::TooManyRecords,
+                        "record " + std::to_string(recordIndex + 1) +
+                            ": the workbook would pass 2,000,000,000 bytes");
+  }
+  return Status::Ok();
+}
+
+Status XlsWriter::record(std::span<const Value> values, uint64_t recordIndex) {
+  if (!begun_ || values.size() != variables_.size()) {
+    return Status::Fail(ErrorCode::Internal, "xls: record does not match the dictionary");
+  }
+  if (recordIndex >= kXlsMaxRecords || rows_ >= kXlsMaxRows) {
+    return Status::Fail(ErrorCode::TooManyRecords,
+                        "record " + std::to_string(recordIndex + 1) +
+                            "; a worksheet holds 65,535 records below the names row");
+  }
+  for (size_t c = 0; c < values.size(); ++c) {
+    Status s = check(values[c], c, recordIndex);
+    if (!s.ok()) return s;
+  }
+  const auto row = static_cast<uint16_t>(rows_);
+  row_.clear();
+  for (size_t c = 0; c < values.size(); ++c) {
+    Status s = putValue(row, static_cast<uint16_t>(c), values[c]);
+    if (!s.ok()) return s;
+  }
+  Status s = cells_->write(row_.data(), row_.size());
+  if (!s.ok()) return s;
+  ++rows_;
+  return checkStreamSize(recordIndex);
+}
+
+Status XlsWriter::finish() {
+  if (!begun_) return Status::Fail(ErrorCode::Internal, "xls: finish before begin");
+  sst_->close();
+
+  Bytes globals;
+  biff::PutBof(globals, biff::bof::kGlobals);
+  biff::PutCodepage(globals);
+  biff::PutWindow1(globals);
+  biff::PutDatemode(globals);
+  const BiffText fontName = AsciiText(U"Arial");
+  for (int i = 0; i < kFontCount; ++i) biff::PutFont(globals, kFontHeight, fontName);
+  biff::PutFormat(globals, kFormatDate, AsciiText(U"yyyy-mm-dd"));
+  biff::PutFormat(globals, kFormatDateTime, AsciiText(U"yyyy-mm-dd hh:mm:ss"));
+  for (uint16_t i = 0; i < biff::xf::kStyleCount; ++i) biff::PutStyleXf(globals, 0, i == 0);
+  biff::PutCellXf(globals, biff::format::kGeneral);  // kXfGeneral
+  biff::PutCellXf(globals, kFormatDate);             // kXfDate
+  biff::PutCellXf(globals, kFormatDateTime);         // kXfDateTime
+  biff::PutNormalStyle(globals);
+  const size_t sheetOffsetField = biff::PutBoundsheet(globals, AsciiText(U"Sheet1"));
+
+  Bytes globalsEnd;
+  biff::PutEof(globalsEnd);
+  const uint64_t sheetOffset = globals.size() + sst_->size() + globalsEnd.size();
+  le::SetU32(globals, sheetOffsetField, static_cast<uint32_t>(sheetOffset));
+
+  Bytes sheetHead;
+  biff::PutBof(sheetHead, biff::bof::kWorksheet);
+  const auto columns = static_cast<uint16_t>(variables_.size());
+  biff::PutDimensions(sheetHead, 0, columns > 0 ? rows_ : 0, 0, columns);
+  Bytes sheetEnd;
+  biff::PutWindow2(sheetEnd);
+  biff::PutEof(sheetEnd);
+
+  const uint64_t streamSize = sheetOffset + sheetHead.size() + cells_->size() + sheetEnd.size();
+  if (streamSize > cfb::kMaxStreamSize) {
+    return Status::Fail(ErrorCode::TooManyRecords, "the workbook would pass 2,000,000,000 bytes");
+  }
+  cfb::CfbWriter file(host_.output(), u"Workbook", streamSize);
+  Status s = file.write(globals.data(), globals.size());
+  if (s.ok()) s = file.write(sst_->head().data(), sst_->head().size());
+  if (s.ok()) s = CopyScratch(*sstOverflow_, file);
+  if (s.ok()) s = file.write(sst_->tail().data(), sst_->tail().size());
+  if (s.ok()) s = file.write(globalsEnd.data(), globalsEnd.size());
+  if (s.ok()) s = file.write(sheetHead.data(), sheetHead.size());
+  if (s.ok()) s = CopyScratch(*cells_, file);
+  if (s.ok()) s = file.write(sheetEnd.data(), sheetEnd.size());
+  if (s.ok()) s = file.finish();
+  return s;
+}
+
+}  // namespace
+
+std::unique_ptr<Writer> MakeXlsWriter(WriterHost& host) {
+  return std::make_unique<XlsWriter>(host);
+}
+
+}  // namespace tblw
+
+namespace {
+const bool registered = tblw::RegisterWriter(tblw::kXlsFormatCode, &tblw::MakeXlsWriter);
+}  // namespace
