@@ -1,0 +1,443 @@
+// The Paradox table writer.
+//
+// The file is a header (fixed part 0x00..0x57, the Paradox 4 part 0x58..0x77, then the field
+// list, table name, field names, field numbers and sort order name, padded to a multiple of
+// 2 KB) followed by data blocks of 2 or 4 KB: u16 next block, u16 previous block, i16
+// (records in the block - 1) x record size, then the records, zero-filled to the block's end.
+// Blocks are numbered from 1 and chained in file order; every block but the last is full.
+//
+// Alpha fields are made as wide as their longest value, which is known only after the last
+// record: records are spooled to a scratch file in a compact form (numbers and dates already
+// encoded, texts with a length byte) and the table is laid out in finish(), in one pass.
+//
+// Field types: Numeric variables are N (8 bytes), Text variables A (1..255 bytes), Date
+// variables D (4 bytes). Values:
+//  - a missing value is blank (zero bytes), never 0;
+//  - NaN and infinities are blank, in N and D fields;
+//  - a text reaching an N or D field counts when it reads in full as a number, else blank;
+//  - a number reaching an A field is written as its shortest round-trip text;
+//  - a date's time of day is dropped (the user was asked about it); a date before 1 January
+//    100 fails with DateOutOfRange;
+//  - texts are written in code page 850, '?' for what it cannot hold, cut after 255
+//    characters and at a NUL.
+#include "engine/paradox_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/le_bytes.h"
+#include "engine/paradox_values.h"
+#include "engine/text_codec.h"
+
+namespace tblw {
+namespace paradox {
+
+namespace {
+
+constexpr uint8_t kFileTypeNonIndexed = 2;
+constexpr uint8_t kFileVersion4 = 0x09;       // 0x39: the usual Paradox 4.x value
+constexpr uint16_t kDataFileVersion4 = 0x0109;  // 0x58 and 0x5A
+constexpr uint32_t kEncryptionMoved = 0xFF00FF00;  // 0x25 of a 4.x table; 0x5C holds the code
+constexpr size_t kHeaderUnit = 0x800;
+constexpr size_t kTableNameSize = 79;
+// The ASCII sort order: code point order, the same for every code page.
+constexpr uint8_t kSortOrderAscii = 0x00;
+constexpr char kSortOrderName[] = "ascii";
+
+constexpr uint8_t kTypeAlpha = 0x01;
+constexpr uint8_t kTypeDate = 0x02;
+constexpr uint8_t kTypeNumber = 0x06;
+
+constexpr size_t kBlockSizes[] = {2048, 4096};
+
+size_t RecordsPerBlock(size_t blockSize, size_t recordSize) {
+  return recordSize == 0 ? 0 : (blockSize - kBlockHeaderSize) / recordSize;
+}
+
+}  // namespace
+
+size_t BlockSizeFor(size_t recordSize, uint64_t recordCount) {
+  if (recordSize == 0 || recordSize > kMaxRecordSize || recordCount > kMaxRecordCount) return 0;
+  for (size_t blockSize : kBlockSizes) {
+    const size_t perBlock = RecordsPerBlock(blockSize, recordSize);
+    if (perBlock == 0) continue;
+    const uint64_t blocks = (recordCount + perBlock - 1) / perBlock;
+    if (blocks <= kMaxBlocks) return blockSize;
+  }
+  return 0;
+}
+
+uint64_t MaxRecordsFor(size_t recordSize) {
+  if (recordSize == 0 || recordSize > kMaxRecordSize) return 0;
+  const uint64_t perBlock = RecordsPerBlock(kBlockSizes[std::size(kBlockSizes) - 1], recordSize);
+  return std::min<uint64_t>(perBlock * kMaxBlocks, kMaxRecordCount);
+}
+
+}  // namespace paradox
+
+namespace {
+
+using namespace paradox;
+
+std::string DateText(const CivilDate& d) {
+  auto pad = [](int32_t v, int width) {
+    std::string digits = std::to_string(v < 0 ? -static_cast<int64_t>(v) : v);
+    if (digits.size() < static_cast<size_t>(width)) {
+      digits.insert(0, static_cast<size_t>(width) - digits.size(), '0');
+    }
+    return (v < 0 ? "-" : "") + digits;
+  };
+  return pad(d.year, 4) + "-" + pad(d.month, 2) + "-" + pad(d.day, 2);
+}
+
+// Reads the spool back in pieces of any size.
+class SpoolReader {
+ public:
+  explicit SpoolReader(Scratch& scratch) : scratch_(scratch), buffer_(1 << 16) {}
+
+  Status take(uint8_t* out, size_t size) {
+    while (size > 0) {
+      if (pos_ == end_) {
+        size_t got = 0;
+        Status s = scratch_.read(buffer_.data(), buffer_.size(), &got);
+        if (!s.ok()) return s;
+        if (got == 0) return Status::Fail(ErrorCode::Internal, "Paradox spool ends early");
+        pos_ = 0;
+        end_ = got;
+      }
+      const size_t n = std::min(size, end_ - pos_);
+      std::copy_n(buffer_.data() + pos_, n, out);
+      pos_ += n;
+      out += n;
+      size -= n;
+    }
+    return Status::Ok();
+  }
+
+ private:
+  Scratch& scratch_;
+  std::vector<uint8_t> buffer_;
+  size_t pos_ = 0, end_ = 0;
+};
+
+class ParadoxWriter final : public Writer {
+ public:
+  explicit ParadoxWriter(WriterHost& host) : host_(host) {}
+
+  Status begin(std::span<const Variable> variables) override;
+  Status record(std::span<const Value> values, uint64_t recordIndex) override;
+  Status finish() override;
+
+ private:
+  struct Field {
+    VarType type = VarType::Text;
+    std::string declared;  // the variable's name, for messages
+    size_t width = 0;      // A: the longest value so far; N and D: their fixed size
+  };
+
+  size_t RecordSize() const { return fixedSize_ + alphaSize_; }
+  Status Fail(Status s) {
+    failure_ = s;
+    return s;
+  }
+  std::string Where(const Field& f, uint64_t recordIndex) const {
+    return "column " + f.declared + ", record " + std::to_string(recordIndex + 1);
+  }
+  bool NumberOf(const Value& v, double* number) const;
+  void PutText(const Value& v, Field& f);
+  le::Bytes Header(size_t recordSize, size_t blockSize, uint64_t blocks) const;
+  Status WriteBlocks(size_t recordSize, size_t blockSize, uint64_t blocks);
+
+  WriterHost& host_;
+  std::vector<Field> fields_;
+  std::vector<std::string> names_;  // in the code page
+  std::unique_ptr<Scratch> spool_;
+  uint64_t records_ = 0;
+  size_t fixedSize_ = 0;  // N and D fields
+  size_t alphaSize_ = 0;  // A fields, each at least 1 byte
+  Status failure_;
+  le::Bytes spooled_;  // the current record, reused
+  std::u32string decoded_;
+  std::string encoded_;
+};
+
+Status ParadoxWriter::begin(std::span<const Variable> variables) {
+  if (variables.empty()) {
+    return Fail(Status::Fail(ErrorCode::BadVariable, "a Paradox table needs at least one field"));
+  }
+  if (variables.size() > kMaxFields) {
+    return Fail(Status::Fail(ErrorCode::TooManyFields,
+                             std::to_string(variables.size()) + " columns; a Paradox table holds at most " +
+                                 std::to_string(kMaxFields) + " fields"));
+  }
+  std::vector<std::string> declared;
+  for (const Variable& v : variables) {
+    Field f;
+    f.type = v.type;
+    f.declared = v.name;
+    switch (v.type) {
+      case VarType::Numeric: f.width = kNumberSize; fixedSize_ += kNumberSize; break;
+      case VarType::Date: f.width = kDateSize; fixedSize_ += kDateSize; break;
+      case VarType::Text: f.width = 0; alphaSize_ += 1; break;
+      default:
+        return Fail(Status::Fail(ErrorCode::BadVariable, "column " + v.name + ": unknown type"));
+    }
+    fields_.push_back(std::move(f));
+    declared.push_back(v.name);
+  }
+  names_ = FieldNames(declared);
+  if (RecordSize() > kMaxRecordSize) {
+    return Fail(Status::Fail(ErrorCode::RecordTooLong,
+                             std::to_string(RecordSize()) + " bytes per record; a Paradox table holds at most " +
+                                 std::to_string(kMaxRecordSize)));
+  }
+  Status s = host_.openScratch(spool_);
+  if (!s.ok()) return Fail(s);
+  return Status::Ok();
+}
+
+bool ParadoxWriter::NumberOf(const Value& v, double* number) const {
+  switch (v.kind) {
+    case ValueKind::Number: *number = v.number; return true;
+    case ValueKind::Text: return ReadNumberText(v.text, number);
+    default: return false;
+  }
+}
+
+void ParadoxWriter::PutText(const Value& v, Field& f) {
+  std::string_view text;
+  char digits[32];
+  if (v.kind == ValueKind::Text) {
+    text = v.text.substr(0, v.text.find('\0'));
+  } else if (v.kind == ValueKind::Number && std::isfinite(v.number)) {
+    const auto r = std::to_chars(digits, digits + sizeof digits, v.number);
+    text = std::string_view(digits, static_cast<size_t>(r.ptr - digits));
+  }
+  DecodeHostText(text, decoded_);
+  if (decoded_.size() > kMaxAlphaSize) decoded_.resize(kMaxAlphaSize);  // one byte each
+  EncodeCodePage(decoded_, kCodePage, encoded_);
+  const size_t n = std::min(encoded_.size(), kMaxAlphaSize);
+  le::PutU8(spooled_, static_cast<uint8_t>(n));
+  le::PutBytes(spooled_, encoded_.data(), n);
+  if (n > f.width) {
+    alphaSize_ += n - std::max<size_t>(f.width, 1);  // a field takes at least one byte
+    f.width = n;
+  }
+}
+
+Status ParadoxWriter::record(std::span<const Value> values, uint64_t recordIndex) {
+  if (!failure_.ok()) return failure_;
+  if (!spool_ || values.size() != fields_.size()) {
+    return Fail(Status::Fail(ErrorCode::Internal, "Paradox record does not match the fields"));
+  }
+  spooled_.clear();
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    Field& f = fields_[i];
+    const Value& v = values[i];
+    switch (f.type) {
+      case VarType::Numeric: {
+        uint8_t bytes[kNumberSize] = {};
+        double number = 0.0;
+        if (NumberOf(v, &number)) PutNumber(number, bytes);
+        le::PutBytes(spooled_, bytes, sizeof bytes);
+        break;
+      }
+      case VarType::Date: {
+        uint8_t bytes[kDateSize] = {};
+        double number = 0.0;
+        if (NumberOf(v, &number)) {
+          int32_t day = 0;
+          CivilDate civil;
+          switch (ParadoxDay(number, &day, &civil)) {
+            case DayOutcome::Day: PutDay(day, bytes); break;
+            case DayOutcome::Blank: break;
+            case DayOutcome::OutOfRange: {
+              const std::string what =
+                  civil.year != 0 ? DateText(civil) : std::to_string(number);
+              return Fail(Status::Fail(ErrorCode::DateOutOfRange,
+                                       Where(f, recordIndex) + ": " + what +
+                                           " (Paradox dates run from 0100-01-01 to 9999-12-31)"));
+            }
+          }
+        }
+        le::PutBytes(spooled_, bytes, sizeof bytes);
+        break;
+      }
+      case VarType::Text: PutText(v, f); break;
+    }
+  }
+  if (RecordSize() > kMaxRecordSize) {
+    return Fail(Status::Fail(ErrorCode::RecordTooLong,
+                             "record " + std::to_string(recordIndex + 1) + " needs " +
+                                 std::to_string(RecordSize()) +
+                                 " bytes per record; a Paradox table holds at most " +
+                                 std::to_string(kMaxRecordSize)));
+  }
+  // Wider fields only lower the limit, so a count past it now stays past it.
+  if (records_ + 1 > MaxRecordsFor(RecordSize())) {
+    return Fail(Status::Fail(ErrorCode::TooManyRecords,
+                             "record " + std::to_string(recordIndex + 1) + ": a Paradox table of " +
+                                 std::to_string(RecordSize()) + "-byte records holds at most " +
+                                 std::to_string(MaxRecordsFor(RecordSize())) + " records"));
+  }
+  Status s = spool_->write(spooled_.data(), spooled_.size());
+  if (!s.ok()) return Fail(s);
+  ++records_;
+  return Status::Ok();
+}
+
+le::Bytes ParadoxWriter::Header(size_t recordSize, size_t blockSize, uint64_t blocks) const {
+  const auto n = static_cast<uint16_t>(fields_.size());
+  const auto blockCount = static_cast<uint16_t>(blocks);
+  le::Bytes h;
+  h.reserve(kHeaderUnit);
+  // Fixed part, 0x00..0x57.
+  le::PutU16(h, static_cast<uint16_t>(recordSize));  // 0x00 recordSize
+  le::PutU16(h, 0);                                    // 0x02 headerSize, set below
+  le::PutU8(h, kFileTypeNonIndexed);                   // 0x04 fileType
+  le::PutU8(h, static_cast<uint8_t>(blockSize / 1024));  // 0x05 maxTableSize: block size in KB
+  le::PutU32(h, static_cast<uint32_t>(records_));      // 0x06 numRecords
+  le::PutU16(h, blockCount);                           // 0x0A nextBlock: no empty blocks
+  le::PutU16(h, blockCount);                           // 0x0C fileBlocks
+  le::PutU16(h, blocks > 0 ? 1 : 0);                   // 0x0E firstBlock
+  le::PutU16(h, blockCount);                           // 0x10 lastBlock: all blocks packed
+  le::PutU16(h, 0);                                    // 0x12
+  le::PutU8(h, 0);                                     // 0x14 modifiedFlags1: no rebuild
+  le::PutU8(h, 0);                                     // 0x15 indexFieldNumber
+  le::PutU32(h, 0);                                    // 0x16 primaryIndexWorkspace (RAM)
+  le::PutU32(h, 0);                                    // 0x1A (RAM)
+  le::PutZeros(h, 3);                                  // 0x1E..0x20 (index files only)
+  le::PutU16(h, n);                                    // 0x21 numFields
+  le::PutU16(h, 0);                                    // 0x23 primaryKeyFields: no key
+  le::PutU32(h, kEncryptionMoved);                     // 0x25 encryption1 of a 4.x table
+  le::PutU8(h, kSortOrderAscii);                       // 0x29 sortOrder
+  le::PutU8(h, 0);                                     // 0x2A modifiedFlags2
+  le::PutZeros(h, 2);                                  // 0x2B..0x2C
+  le::PutU8(h, 0);                                     // 0x2D changeCount1
+  le::PutU8(h, 0);                                     // 0x2E changeCount2
+  le::PutU8(h, 0);                                     // 0x2F
+  le::PutU32(h, 0);                                    // 0x30 tableNamePtrPtr (RAM)
+  le::PutU32(h, 0);                                    // 0x34 fldInfoPtr (RAM)
+  le::PutU8(h, 0);                                     // 0x38 writeProtected
+  le::PutU8(h, kFileVersion4);                         // 0x39 fileVersionID
+  le::PutU16(h, blockCount);                           // 0x3A maxBlocks
+  le::PutU8(h, 0);                                     // 0x3C
+  le::PutU8(h, 0);                                     // 0x3D auxPasswords
+  le::PutU8(h, 0x1F);                                  // 0x3E..0x3F: always 1F 0F in tables
+  le::PutU8(h, 0x0F);
+  le::PutU32(h, 0);                                    // 0x40 cryptInfoStartPtr
+  le::PutU32(h, 0);                                    // 0x44 cryptInfoEndPtr
+  le::PutU8(h, 0);                                     // 0x48
+  le::PutU32(h, 0);                                    // 0x49 autoInc
+  le::PutU16(h, 0);                                    // 0x4D firstFreeBlock
+  le::PutU8(h, 0);                                     // 0x4F indexUpdateRequired
+  le::PutZeros(h, 5);                                  // 0x50..0x54
+  le::PutU8(h, 0);                                     // 0x55 refIntegrity
+  le::PutZeros(h, 2);                                  // 0x56..0x57
+  // Paradox 4 part, 0x58..0x77.
+  le::PutU16(h, kDataFileVersion4);                    // 0x58 file version
+  le::PutU16(h, kDataFileVersion4);                    // 0x5A file version
+  le::PutU32(h, 0);                                    // 0x5C encryption2: not encrypted
+  le::PutU32(h, 0);                                    // 0x60 fileUpdateTime: none (no clock)
+  le::PutU16(h, static_cast<uint16_t>(n + 1));         // 0x64 hiFieldID
+  le::PutU16(h, 0);                                    // 0x66
+  le::PutU16(h, 0);                                    // 0x68
+  le::PutU16(h, kDosCodePage);                         // 0x6A dosGlobalCodePage
+  le::PutZeros(h, 4);                                  // 0x6C..0x6F
+  le::PutU16(h, 0);                                    // 0x70 changeCount4
+  le::PutZeros(h, 6);                                  // 0x72..0x77
+  // Variable part from 0x78.
+  for (const Field& f : fields_) {
+    switch (f.type) {
+      case VarType::Numeric: le::PutU8(h, kTypeNumber); break;
+      case VarType::Date: le::PutU8(h, kTypeDate); break;
+      default: le::PutU8(h, kTypeAlpha); break;
+    }
+    le::PutU8(h, static_cast<uint8_t>(f.type == VarType::Text ? std::max<size_t>(f.width, 1) : f.width));
+  }
+  le::PutU32(h, 0);                        // tableNamePtr (RAM)
+  le::PutZeros(h, 4 * fields_.size());     // fieldNamePtrArray (RAM)
+  le::PutZeros(h, kTableNameSize);         // tableName: not known to the writer
+  for (const std::string& name : names_) {
+    le::PutBytes(h, name.data(), name.size());
+    le::PutU8(h, 0);
+  }
+  for (size_t i = 0; i < fields_.size(); ++i) le::PutU16(h, static_cast<uint16_t>(i + 1));
+  le::PutBytes(h, kSortOrderName, sizeof kSortOrderName);  // with its NUL
+  const size_t headerSize = (h.size() + kHeaderUnit - 1) / kHeaderUnit * kHeaderUnit;
+  h.resize(headerSize, 0);
+  le::SetU16(h, 0x02, static_cast<uint16_t>(headerSize));
+  return h;
+}
+
+Status ParadoxWriter::WriteBlocks(size_t recordSize, size_t blockSize, uint64_t blocks) {
+  Status s = spool_->rewind();
+  if (!s.ok()) return s;
+  SpoolReader spool(*spool_);
+  const size_t perBlock = (blockSize - kBlockHeaderSize) / recordSize;
+  std::vector<uint8_t> block(blockSize);
+  uint64_t left = records_;
+  for (uint64_t b = 1; b <= blocks; ++b) {
+    const size_t inBlock = static_cast<size_t>(std::min<uint64_t>(left, perBlock));
+    std::fill(block.begin(), block.end(), 0);
+    le::Bytes head;
+    le::PutU16(head, static_cast<uint16_t>(b < blocks ? b + 1 : 0));  // next block
+    le::PutU16(head, static_cast<uint16_t>(b - 1));                    // previous block
+    le::PutU16(head, static_cast<uint16_t>(static_cast<int16_t>((inBlock - 1) * recordSize)));
+    std::copy(head.begin(), head.end(), block.begin());
+    uint8_t* at = block.data() + kBlockHeaderSize;
+    for (size_t r = 0; r < inBlock; ++r) {
+      for (const Field& f : fields_) {
+        if (f.type == VarType::Text) {
+          uint8_t length = 0;
+          s = spool.take(&length, 1);
+          if (s.ok()) s = spool.take(at, length);
+          at += std::max<size_t>(f.width, 1);  // the rest stays NUL
+        } else {
+          s = spool.take(at, f.width);
+          at += f.width;
+        }
+        if (!s.ok()) return s;
+      }
+    }
+    s = host_.output().write(block.data(), block.size());
+    if (!s.ok()) return s;
+    left -= inBlock;
+  }
+  return Status::Ok();
+}
+
+Status ParadoxWriter::finish() {
+  if (!failure_.ok()) return failure_;
+  if (!spool_) return Fail(Status::Fail(ErrorCode::Internal, "Paradox table was not begun"));
+  const size_t recordSize = RecordSize();
+  const size_t blockSize = BlockSizeFor(recordSize, records_);
+  if (blockSize == 0) {
+    return Fail(Status::Fail(ErrorCode::TooManyRecords,
+                             std::to_string(records_) + " records of " + std::to_string(recordSize) +
+                                 " bytes do not fit a Paradox table"));
+  }
+  const size_t perBlock = (blockSize - kBlockHeaderSize) / recordSize;
+  const uint64_t blocks = (records_ + perBlock - 1) / perBlock;
+  const le::Bytes header = Header(recordSize, blockSize, blocks);
+  Status s = host_.output().write(header.data(), header.size());
+  if (s.ok()) s = WriteBlocks(recordSize, blockSize, blocks);
+  if (!s.ok()) return Fail(s);
+  return Status::Ok();
+}
+
+}  // namespace
+
+std::unique_ptr<Writer> MakeParadoxWriter(WriterHost& host) {
+  return std::make_unique<ParadoxWriter>(host);
+}
+
+namespace {
+const bool registered = RegisterWriter(paradox::kFormatCode, &MakeParadoxWriter);
+}  // namespace
+
+}  // namespace tblw
