@@ -1,0 +1,135 @@
+// Values to Lotus-family cells; the rules are in lotus_cells.h and lotus_format.h.
+#include "engine/lotus_cells.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "engine/date_hub.h"
+
+namespace tblw::lotus {
+namespace {
+
+// What D1 (dd-mmm-yy) and T1 (hh:mm:ss AM/PM) show.
+constexpr size_t kDateD1Width = 9;
+constexpr size_t kTimeT1Width = 11;
+
+// Appends the decimal digits of v, zero-padded to at least `digits` (locale-free).
+void AppendPadded(std::string& out, int64_t v, int digits) {
+  char buf[24];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  (void)ec;
+  const auto len = static_cast<int>(end - buf);
+  if (len < digits) out.append(static_cast<size_t>(digits - len), '0');
+  out.append(buf, end);
+}
+
+void AppendTime(std::string& out, const ClockTime& t) {
+  AppendPadded(out, t.hours, 2);
+  out += ':';
+  AppendPadded(out, t.minutes, 2);
+  out += ':';
+  AppendPadded(out, t.seconds, 2);
+  if (t.milliseconds != 0) {
+    out += '.';
+    AppendPadded(out, t.milliseconds, 3);
+  }
+}
+
+void SetAsciiLabel(const std::string& text, LotusCell& cell) {
+  cell.kind = LotusCell::Kind::Label;
+  cell.format = kFormatDefault;
+  cell.text = text;  // ASCII: the same bytes in every code page
+  cell.width = text.size();
+}
+
+Status PlanNumber(double v, LotusCell& cell) {
+  if (!std::isfinite(v)) return Status::Fail(ErrorCode::ValueTooLarge);
+  cell.format = kFormatGeneral;
+  // -0.0 stays a NUMBER: an INTEGER cell would lose its sign.
+  if (v == std::trunc(v) && v >= kIntegerCellMin && v <= kIntegerCellMax &&
+      !(v == 0.0 && std::signbit(v))) {
+    cell.kind = LotusCell::Kind::Integer;
+    cell.integer = static_cast<int16_t>(v);
+  } else {
+    cell.kind = LotusCell::Kind::Number;
+    cell.number = v;
+  }
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  cell.width = ec == std::errc() ? static_cast<size_t>(end - buf) : sizeof buf;
+  return Status::Ok();
+}
+
+Status PlanDate(const LotusFormat& format, double v, LotusCell& cell) {
+  if (!std::isfinite(v)) return Status::Fail(ErrorCode::DateOutOfRange);
+  if (v >= 0.0 && v < 1.0) {  // a time of day alone
+    if (format.timeFormat != 0) {
+      cell.kind = LotusCell::Kind::Number;
+      cell.format = format.timeFormat;
+      cell.number = v;
+      cell.width = kTimeT1Width;
+      return Status::Ok();
+    }
+    std::string text;
+    AppendTime(text, DateValueTime(v));
+    SetAsciiLabel(text, cell);
+    return Status::Ok();
+  }
+  if (const auto serial = DateValueToSpreadsheetSerial(v)) {
+    cell.kind = LotusCell::Kind::Number;
+    cell.format = kFormatDateD1;
+    cell.number = *serial;
+    cell.width = kDateD1Width;
+    return Status::Ok();
+  }
+  const auto civil = DateValueToCivil(v);
+  if (!civil) return Status::Fail(ErrorCode::DateOutOfRange);
+  // ISO 8601 numbers years astronomically: 1 BC is 0000, 2 BC is -0001.
+  const int64_t year = civil->year < 0 ? int64_t{civil->year} + 1 : civil->year;
+  std::string text;
+  if (year < 0) text += '-';
+  AppendPadded(text, year < 0 ? -year : year, 4);
+  text += '-';
+  AppendPadded(text, civil->month, 2);
+  text += '-';
+  AppendPadded(text, civil->day, 2);
+  if (DateValueHasTime(v)) {
+    text += ' ';
+    AppendTime(text, DateValueTime(v));
+  }
+  SetAsciiLabel(text, cell);
+  return Status::Ok();
+}
+
+}  // namespace
+
+void PlanLabel(const LotusFormat& format, std::string_view hostText, LotusCell& cell,
+               std::u32string& scratch) {
+  DecodeHostText(hostText, scratch);
+  if (scratch.size() > format.maxLabelChars) scratch.resize(format.maxLabelChars);
+  EncodeCodePage(scratch, format.codePage, cell.text);
+  std::replace(cell.text.begin(), cell.text.end(), '\0', '?');
+  cell.kind = LotusCell::Kind::Label;
+  cell.format = kFormatDefault;
+  cell.width = cell.text.size();
+}
+
+Status PlanCell(const LotusFormat& format, VarType type, const Value& value, LotusCell& cell,
+                std::u32string& scratch) {
+  cell.kind = LotusCell::Kind::None;
+  cell.width = 0;
+  switch (value.kind) {
+    case ValueKind::Missing:
+      return Status::Ok();
+    case ValueKind::Text:
+      if (!value.text.empty()) PlanLabel(format, value.text, cell, scratch);
+      return Status::Ok();
+    case ValueKind::Number:
+      return type == VarType::Date ? PlanDate(format, value.number, cell)
+                                   : PlanNumber(value.number, cell);
+  }
+  return Status::Ok();
+}
+
+}  // namespace tblw::lotus

@@ -1,0 +1,147 @@
+// The Lotus-family writer and its registration for FormatCodes 0 (.wks), 11 (.wq1) and
+// 15 (.wrk). File layout: BOF, RANGE, CALCMODE, CALCORDER, one column width per column,
+// LABELFMT, the cells row by row, EOF. libwps needs at least four records before EOF and reads
+// the column widths against the RANGE, so the RANGE comes first.
+#include "engine/lotus_writer.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tblw::lotus {
+namespace {
+
+constexpr size_t kCopyChunk = 64 * 1024;
+
+std::string Where(const Variable& variable, uint64_t recordIndex) {
+  return "column " + (variable.name.empty() ? std::string("(unnamed)") : variable.name) +
+         ", record " + std::to_string(recordIndex + 1);
+}
+
+}  // namespace
+
+Status LotusWriter::begin(std::span<const Variable> variables) {
+  if (variables.size() > format_.maxColumns) {
+    return Status::Fail(ErrorCode::TooManyFields,
+                        std::to_string(variables.size()) + " columns; a " + format_.name +
+                            " worksheet holds at most " + std::to_string(format_.maxColumns));
+  }
+  variables_.assign(variables.begin(), variables.end());
+  widths_.assign(variables_.size(), 0);
+  if (Status s = host_.openScratch(cells_); !s.ok()) return s;
+  // Row 0: the names. An empty name leaves its cell empty.
+  row_.clear();
+  for (size_t i = 0; i < variables_.size(); ++i) {
+    if (variables_[i].name.empty()) continue;
+    PlanLabel(format_, variables_[i].name, cell_, scratchText_);
+    if (Status s = spoolCell(cell_, static_cast<uint16_t>(i), 0); !s.ok()) return s;
+  }
+  return flushRow();
+}
+
+Status LotusWriter::record(std::span<const Value> values, uint64_t recordIndex) {
+  if (!cells_) return Status::Fail(ErrorCode::FileNotOpen);
+  if (values.size() != variables_.size()) {
+    return Status::Fail(ErrorCode::Internal, "a record with " + std::to_string(values.size()) +
+                                                 " values for " +
+                                                 std::to_string(variables_.size()) + " columns");
+  }
+  if (rows_ >= format_.maxRows) {
+    return Status::Fail(ErrorCode::TooManyRecords,
+                        "record " + std::to_string(recordIndex + 1) + "; a " + format_.name +
+                            " worksheet holds " + std::to_string(format_.maxRows) +
+                            " rows: the column names and " +
+                            std::to_string(format_.maxRows - 1) + " records");
+  }
+  const auto row = static_cast<uint16_t>(rows_);
+  for (size_t i = 0; i < values.size(); ++i) {
+    Status s = PlanCell(format_, variables_[i].type, values[i], cell_, scratchText_);
+    if (!s.ok()) {
+      s.detail = Where(variables_[i], recordIndex);
+      return s;
+    }
+    if (Status w = spoolCell(cell_, static_cast<uint16_t>(i), row); !w.ok()) return w;
+  }
+  return flushRow();
+}
+
+Status LotusWriter::spoolCell(const LotusCell& cell, uint16_t column, uint16_t row) {
+  switch (cell.kind) {
+    case LotusCell::Kind::None:
+      return Status::Ok();
+    case LotusCell::Kind::Integer:
+      IntegerRecord(row_, format_.address, cell.format, column, row, cell.integer);
+      break;
+    case LotusCell::Kind::Number:
+      NumberRecord(row_, format_.address, cell.format, column, row, cell.number);
+      break;
+    case LotusCell::Kind::Label:
+      LabelRecord(row_, format_.address, format_.labelText, cell.format, column, row,
+                  kPrefixLeft, cell.text);
+      break;
+  }
+  widths_[column] = std::max(widths_[column], cell.width);
+  return Status::Ok();
+}
+
+Status LotusWriter::flushRow() {
+  ++rows_;
+  if (row_.empty()) return Status::Ok();
+  Status s = cells_->write(row_.data(), row_.size());
+  row_.clear();
+  return s;
+}
+
+Status LotusWriter::finish() {
+  if (!cells_) return Status::Fail(ErrorCode::FileNotOpen);
+  le::Bytes head;
+  BofRecord(head, format_.bofVersion);
+  if (variables_.empty()) {
+    RangeRecord(head, kRangeEmpty, kRangeEmpty, kRangeEmpty, kRangeEmpty);
+  } else {
+    RangeRecord(head, 0, 0, static_cast<uint16_t>(variables_.size() - 1),
+                static_cast<uint16_t>(rows_ - 1));
+  }
+  CalcModeRecord(head, kCalcModeAutomatic);
+  CalcOrderRecord(head, kCalcOrderNatural);
+  for (size_t i = 0; i < widths_.size(); ++i) {
+    const auto fitted = std::clamp(static_cast<int>(std::min<size_t>(widths_[i], 1000)) + 1,
+                                   kMinColumnWidth, kMaxColumnWidth);
+    ColumnWidthRecord(head, static_cast<uint16_t>(i), static_cast<uint8_t>(fitted));
+  }
+  LabelFormatRecord(head, kPrefixLeft);
+  Sink& out = host_.output();
+  if (Status s = out.write(head.data(), head.size()); !s.ok()) return s;
+
+  if (Status s = cells_->rewind(); !s.ok()) return s;
+  std::vector<uint8_t> chunk(kCopyChunk);
+  for (;;) {
+    size_t got = 0;
+    if (Status s = cells_->read(chunk.data(), chunk.size(), &got); !s.ok()) return s;
+    if (got == 0) break;
+    if (Status s = out.write(chunk.data(), got); !s.ok()) return s;
+  }
+  cells_.reset();
+
+  le::Bytes tail;
+  EofRecord(tail);
+  return out.write(tail.data(), tail.size());
+}
+
+std::unique_ptr<Writer> MakeLotusWriter(WriterHost& host, const LotusFormat& format) {
+  return std::make_unique<LotusWriter>(host, format);
+}
+
+namespace {
+
+std::unique_ptr<Writer> MakeWks(WriterHost& host) { return MakeLotusWriter(host, kLotus123Format); }
+std::unique_ptr<Writer> MakeWq1(WriterHost& host) {
+  return MakeLotusWriter(host, kQuattroProFormat);
+}
+std::unique_ptr<Writer> MakeWrk(WriterHost& host) { return MakeLotusWriter(host, kSymphonyFormat); }
+
+const bool registeredWks = RegisterWriter(kLotus123Format.formatCode, &MakeWks);
+const bool registeredWq1 = RegisterWriter(kQuattroProFormat.formatCode, &MakeWq1);
+const bool registeredWrk = RegisterWriter(kSymphonyFormat.formatCode, &MakeWrk);
+
+}  // namespace
+}  // namespace tblw::lotus
