@@ -126,14 +126,10 @@ int32_t ClampDayNumber(double value) {
 extern "C" {
 
 int DateToDayNumber(int32_t month, int32_t day, int32_t year, double* out) {
-  // The Julian/Gregorian choice is made on the date with its month carried into 1..12.
-  Date64 j = NormaliseJulian(month, day, year);
-  int64_t count = 0;
-  if (IsJulianDate(j)) {
-    count = JulianCount64(j);
-  } else {
-    count = GregorianCount64(NormaliseGregorian(month, day, year));
-  }
+  // The Julian/Gregorian choice is made on the date with its month carried into 1..12; a
+  // Gregorian date then lies in 1752 or later, where both ways of counting years agree.
+  Date64 d = NormaliseJulian(month, day, year);
+  int64_t count = IsJulianDate(d) ? JulianCount64(d) : GregorianCount64(d);
   if (out != nullptr) *out = static_cast<double>(Saturate32(count));
   return 1;
 }

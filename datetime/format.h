@@ -1,4 +1,11 @@
-/* Date and time texts written under date and time patterns. Compiles as C and as C++. */
+/* Date and time texts written under date and time patterns. Compiles as C and as C++.
+
+   Date letters: M d y g; time letters: H h m s u t (case-sensitive, counted in runs); every
+   other character is copied. FormatDatePart and FormatTimePart return 80-byte storages of
+   their own that their next call overwrites; a text past 79 characters is cut there.
+   FormatDateTime returns the length of the date text plus that of the time text, and writes
+   them joined by one blank into out when they fit with room to spare (length + 2 < outLength),
+   else outLength - 1 '#' characters; an outLength of 0 writes nothing. */
 #ifndef GRIDSEND_DATETIME_FORMAT_H
 #define GRIDSEND_DATETIME_FORMAT_H
 

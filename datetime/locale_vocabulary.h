@@ -1,5 +1,12 @@
 /* The user's locale vocabulary for dates and times, read live on every call.
-   Compiles as C and as C++. */
+   Compiles as C and as C++.
+
+   Each text operation returns its own storage, which its next call overwrites: the date
+   pattern 16 bytes, the time pattern 20 (room for three separators of 3 characters),
+   abbreviated names 16 and full names 32. A separator the locale cannot give, gives empty or
+   gives longer than 3 characters is replaced by "/" (date) or ":" (time); a name it cannot
+   give, or that does not fit, is the empty text. LocaleDateOrder: 0 month-day-year,
+   1 day-month-year, 2 year-month-day, 3 when the locale cannot be read. */
 #ifndef GRIDSEND_DATETIME_LOCALE_VOCABULARY_H
 #define GRIDSEND_DATETIME_LOCALE_VOCABULARY_H
 
