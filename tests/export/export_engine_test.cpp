@@ -1,0 +1,123 @@
+// The export run with the real engine: its messages reach the user, and a run that fails
+// while writing leaves the user's file as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "export/gridsend.h"
+#include "outside/engine.h"
+#include "platform/user_interface.h"
+#include "platform/window_handles.h"
+#include "wkgrid/wkgrid.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> boxes;
+
+int Box(void*, const char* text, uint32_t) {
+  boxes.emplace_back(text);
+  return GS_IDOK;
+}
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ExportWithEngine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    boxes.clear();
+    GsSetMessageBoxHandler(Box, nullptr);
+    window_ = GsCreateWindow();
+    dir_ = fs::temp_directory_path() /
+           ("gridsend_export_engine_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    MakeSheet();
+  }
+  void MakeSheet() {
+    WkDestroySheet(sheet_);
+    sheet_ = WkCreateSheet(2, 2);
+    WkSetTitle(sheet_, 1, "Name");
+    WkSetTitle(sheet_, 2, "Qty");
+    WkSetText(sheet_, 1, 1, 1, "a");
+    WkSetText(sheet_, 1, 2, 1, "b");
+    WkSetNumber(sheet_, 2, 1, 1.0, 0, 0, "1");
+    WkSetNumber(sheet_, 2, 2, 2.0, 0, 0, "2");
+  }
+  void TearDown() override {
+    WkDestroySheet(sheet_);
+    GsDestroyWindow(window_);
+    GsSetMessageBoxHandler(nullptr, nullptr);
+    fs::remove_all(dir_);
+  }
+  uint16_t Export(const fs::path& out, const char* type) {
+    return _ExportData(1, 1, window_, sheet_, 1, 1, 2, 2, out.c_str(), type, 0, 0, 0);
+  }
+  uintptr_t window_ = 0;
+  GsSheet sheet_ = 0;
+  fs::path dir_;
+};
+
+TEST_F(ExportWithEngine, WritesTheRange) {
+  const fs::path out = dir_ / "out.csv";
+  ASSERT_EQ(Export(out, "csv"), 1);
+  EXPECT_TRUE(boxes.empty());
+  const std::string text = Slurp(out);
+  EXPECT_NE(text.find("Name"), std::string::npos) << text;
+  EXPECT_NE(text.find("a,1"), std::string::npos) << text;
+  EXPECT_NE(text.find("b,2"), std::string::npos) << text;
+}
+
+TEST_F(ExportWithEngine, OutputInMissingFolderShowsTheEnginesMessage) {
+  const fs::path out = dir_ / "no such folder" / "out.xls";
+  // What the engine says of this path, asked directly.
+  const GsEnvironment h = TBW_OpenEnvironment();
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(TBW_InitUserDict(h, 1), 0);
+  TBW_AddUserVar(h, 0, "x", 1, 0, 15);
+  ASSERT_LT(TBW_OpenOutFile(h, 7, out.c_str()), 0);
+  const std::string engineText = TBW_GetErrorMsg(h);
+  TBW_CloseEnvironment(h);
+  ASSERT_FALSE(engineText.empty());
+
+  EXPECT_EQ(Export(out, "xls"), 0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], engineText + "\n");
+  EXPECT_FALSE(fs::exists(out.parent_path()));
+}
+
+TEST_F(ExportWithEngine, UnreadableCellLeavesTheUsersFileAsItWas) {
+  // Column 1 is settled as text by row 1, so the typing never meets the bad cells; each
+  // case fails at another point of the record loop.
+  const struct {
+    int column, row;
+  } failures[] = {{1, 2}, {2, 2}};
+  for (const auto& f : failures) {
+    const fs::path out = dir_ / "keep.csv";
+    { std::ofstream(out) << "the user's data\n"; }
+    WkSetText(sheet_, 2, 1, 1, "t");  // column 2 settled by row 1 too
+    WkSetReadFailure(sheet_, f.column, f.row);
+    boxes.clear();
+    EXPECT_EQ(Export(out, "csv"), 0);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Error reading data.");
+    EXPECT_EQ(Slurp(out), "the user's data\n") << "cell " << f.column << "," << f.row;
+    std::vector<fs::path> left;
+    for (const auto& e : fs::directory_iterator(dir_)) left.push_back(e.path());
+    EXPECT_EQ(left, std::vector<fs::path>{out}) << "no temporary file stays behind";
+    MakeSheet();  // the next case starts from a readable sheet
+  }
+}
+
+}  // namespace
