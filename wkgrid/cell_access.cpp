@@ -21,7 +21,7 @@ int32_t CopyOut(char* buffer, std::string_view text) {
   if (buffer == nullptr) return 0;
   // Stored texts are already at most 255 bytes; generated ones are short. Cut all the same.
   std::size_t n = CutOnCharBoundary(text);
-  std::memcpy(buffer, text.data(), n);
+  if (n > 0) std::memcpy(buffer, text.data(), n);
   buffer[n] = '\0';
   return static_cast<int32_t>(n);
 }

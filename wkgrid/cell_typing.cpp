@@ -109,11 +109,13 @@ TypedField TypeField(std::string_view field) {
   }
   if (field.size() == 10) {
     if (auto d = ParseDate(field)) return Date(*d, DATE_KIND_DATE);
-  } else if (field.size() > 11 && field[10] == ' ') {
+  }
+  if (field.size() > 11 && field[10] == ' ') {
     auto d = ParseDate(field.substr(0, 10));
     auto tm = d ? ParseTime(field.substr(11)) : std::nullopt;
     if (d && tm) return Date(*d + *tm, DATE_KIND_DATE_TIME);
-  } else if (field.size() <= 12) {
+  }
+  if (field.size() <= 12) {
     if (auto tm = ParseTime(field)) return Date(*tm, DATE_KIND_TIME);
   }
   t.kind = CELL_KIND_TEXT;
