@@ -1,46 +1,29 @@
-// Writes the interop fixture (the same cells as fixture.csv) to fixture.wks, fixture.wrk and
-// fixture.wq1 in the folder given, through the registered writers and a file-backed host, so
-// the independent readers can be run on the engine's output on its own.
+// Writes the interop fixture (the cells of fixture.csv, as the export run hands them over) to
+// fixture.wks, fixture.wrk and fixture.wq1 in the folder given, through the engine's TBW_*
+// calls, so the independent readers check the engine's output without the plug-in.
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/memory_host.h"
-#include "engine/writer.h"
+#include "engine/tblw.h"
 
 namespace {
 
-using tblw::Status;
-using tblw::Value;
-using tblw::ValueKind;
-using tblw::Variable;
-using tblw::VarType;
-
-class FileSink : public tblw::Sink {
- public:
-  explicit FileSink(std::FILE* f) : f_(f) {}
-  Status write(const void* data, size_t size) override {
-    if (size && std::fwrite(data, 1, size, f_) != size) {
-      return Status::Fail(tblw::ErrorCode::WriteFailed);
-    }
-    return Status::Ok();
-  }
-
- private:
-  std::FILE* f_;
+struct Cell {
+  enum { Missing, Number, Text } kind;
+  double number;
+  const char* text;
 };
 
-class FileHost : public tblw::MemoryHost {
- public:
-  explicit FileHost(std::FILE* f) : file(f) {}
-  tblw::Sink& output() override { return file; }
-  FileSink file;
-};
+Cell N(double v) { return {Cell::Number, v, nullptr}; }
+Cell T(const char* s) { return {Cell::Text, 0.0, s}; }
+Cell M() { return {Cell::Missing, 0.0, nullptr}; }
 
-Value N(double v) { return {ValueKind::Number, v, {}}; }
-Value T(const char* s) { return {ValueKind::Text, 0.0, s}; }
-Value M() { return {}; }
+int Fail(int32_t handle, const std::string& what) {
+  std::fprintf(stderr, "%s: %s\n", what.c_str(), TBW_GetErrorMsg(handle));
+  TBW_CloseEnvironment(handle);
+  return 1;
+}
 
 }  // namespace
 
@@ -50,18 +33,21 @@ int main(int argc, char** argv) {
     return 2;
   }
   static const std::string longText(300, 'L');
+  struct Var {
+    const char* name;
+    int32_t type, width, decimals;
+  };
+  // The export run's declarations: numeric (1, 0, 15), text (2, 255, 0), date (4, 0, 15).
+  const Var vars[] = {{"Amount", 1, 0, 15}, {"Note", 2, 255, 0}, {"Day", 4, 0, 15},
+                      {"Stamp", 4, 0, 15}};
   // Date values: days from 30 December 1899 (1900-01-01 = 2, 1900-03-01 = 61,
   // 2000-02-29 = 36585, 9999-12-31 = 2958465), the time of day as the fraction.
-  const std::vector<Variable> vars = {{"Amount", VarType::Numeric},
-                                      {"Note", VarType::Text},
-                                      {"Day", VarType::Date},
-                                      {"Stamp", VarType::Date}};
-  const std::vector<std::vector<Value>> rows = {
+  const std::vector<std::vector<Cell>> rows = {
       {N(123456789012345), T("hello, world"), N(2), N(36585.5)},
       {N(-0.123456789012345), T("say \"hi\""), N(61), N(36525 + 86399.0 / 86400)},
       {N(1e15), T("Gr\xC3\xBC\xC3\x9F" "e \xC3\xA0 la fran\xC3\xA7" "aise"), N(36585), N(61.25)},
       {N(1.5e-7), T(longText.c_str()), N(2958465), M()},
-      {N(-42), M(), M(), N(45473.770833333336)},
+      {N(-42), M(), M(), N(45473 + 18.5 / 24)},
       {T("n/a"), T("\xC3\xB8 \xC3\x85 \xC3\xB1"), N(1), M()},
   };
   const struct {
@@ -70,21 +56,26 @@ int main(int argc, char** argv) {
   } outputs[] = {{0, "wks"}, {15, "wrk"}, {11, "wq1"}};
   for (const auto& o : outputs) {
     const std::string path = std::string(argv[1]) + "/fixture." + o.ext;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-      std::perror(path.c_str());
-      return 1;
+    const int32_t h = TBW_OpenEnvironment();
+    if (h < 0) return Fail(h, "TBW_OpenEnvironment");
+    TBW_InitUserDict(h, 4);
+    for (int32_t i = 0; i < 4; ++i) {
+      if (TBW_AddUserVar(h, i, vars[i].name, vars[i].type, vars[i].width, vars[i].decimals) < 0) {
+        return Fail(h, vars[i].name);
+      }
     }
-    FileHost host(f);
-    auto writer = tblw::FindWriter(o.code)(host);
-    Status s = writer->begin(vars);
-    for (size_t i = 0; s.ok() && i < rows.size(); ++i) s = writer->record(rows[i], i);
-    if (s.ok()) s = writer->finish();
-    if (std::fclose(f) != 0 && s.ok()) s = Status::Fail(tblw::ErrorCode::CloseFailed);
-    if (!s.ok()) {
-      std::fprintf(stderr, "%s: %s\n", path.c_str(), s.message().c_str());
-      return 1;
+    if (TBW_OpenOutFile(h, o.code, path.c_str()) < 0) return Fail(h, path);
+    for (const auto& row : rows) {
+      for (int32_t k = 0; k < 4; ++k) {
+        const Cell& c = row[static_cast<size_t>(k)];
+        if (c.kind == Cell::Number) TBW_SetVarData(h, k, &c.number);
+        else if (c.kind == Cell::Text) TBW_SetVarString(h, k, c.text);
+        else TBW_SetVarMissing(h, k);
+      }
+      if (TBW_WriteRecord(h) < 0) return Fail(h, path);
     }
+    if (TBW_CloseFiles(h) < 0) return Fail(h, path);
+    TBW_CloseEnvironment(h);
   }
   return 0;
 }
