@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
       {N(1.5e-7), T(longText.c_str()), N(2958465), M()},
       {N(-42), M(), M(), N(45473 + 18.5 / 24)},
       {T("n/a"), T("\xC3\xB8 \xC3\x85 \xC3\xB1"), N(1), M()},
+      {N(0), T("'quoted ^up"), M(), N(0.75)},  // a time of day alone is below 1
   };
   const struct {
     int32_t code;

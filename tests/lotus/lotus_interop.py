@@ -53,6 +53,10 @@ def expected(ext):
         (4, 0): 1.5e-7, (4, 1): Text("L" * cut), (4, 2): Serial(2958465),
         (5, 0): -42.0, (5, 3): Serial(45473 + 18.5 / 24),
         (6, 0): Text("n/a"), (6, 1): Text(dos, ANY), (6, 2): Text("1899-12-31"),
+        # A label keeps a leading prefix character of its text; a time of day alone is a T1
+        # cell where the format has a time format, else the text HH:MM:SS.
+        (7, 0): 0.0, (7, 1): Text("'quoted ^up"),
+        (7, 3): Text("18:00:00") if ext == "wks" else Serial(0.75),
     }
     return grid
 
@@ -178,8 +182,9 @@ def compare(name, got, grid, *, non_ascii, date_tolerance, whole_days=False,
             if have != ("s", want.value):
                 problems.append("%s: want text %r, got %r" % (where, want.value, have))
         elif isinstance(want, Serial):
-            w = want.value + (1 if leap_corrected and want.value < 60 else 0)
-            accepted = [math.floor(w), math.floor(w + 0.5)] if whole_days else [w]
+            w = want.value + (1 if leap_corrected and 1 <= want.value < 60 else 0)
+            # A time of day alone has no day to drop.
+            accepted = [math.floor(w), math.floor(w + 0.5)] if whole_days and w >= 1 else [w]
             ok = have is not None and have[0] == "n" and any(
                 abs(have[1] - a) <= date_tolerance for a in accepted)
             if not ok:
@@ -231,8 +236,8 @@ def main():
                                 leap_corrected=True, number_rel_tol=1e-7)
         cells, ref = read_sheetjs(path, workdir)
         problems += compare("sheetjs " + ext, cells, grid, non_ascii=False, date_tolerance=tol)
-        if ref != "A1:D7":
-            problems.append("sheetjs %s: range %s, want A1:D7" % (ext, ref))
+        if ref != "A1:D8":
+            problems.append("sheetjs %s: range %s, want A1:D8" % (ext, ref))
     for p in problems:
         print(p)
     print("%d problem(s)" % len(problems))
