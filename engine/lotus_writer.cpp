@@ -53,6 +53,7 @@ Status LotusWriter::record(std::span<const Value> values, uint64_t recordIndex) 
                             std::to_string(format_.maxRows - 1) + " records");
   }
   const auto row = static_cast<uint16_t>(rows_);
+  row_.clear();  // nothing of a record that failed half-way is kept
   for (size_t i = 0; i < values.size(); ++i) {
     Status s = PlanCell(format_, variables_[i].type, values[i], cell_, scratchText_);
     if (!s.ok()) {

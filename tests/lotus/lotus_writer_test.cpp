@@ -362,6 +362,14 @@ TEST(LotusErrors, SayWhichColumnAndRecord) {
   const Status s = writer->record(std::vector<Value>{Num(1), Num(3e6)}, 1);
   EXPECT_EQ(s.code, ErrorCode::DateOutOfRange);
   EXPECT_NE(s.message().find("column Due, record 2"), std::string::npos) << s.message();
+  // Nothing of the failed record reaches the file, not even its good first value.
+  ASSERT_TRUE(writer->record(std::vector<Value>{Num(5), Num(4)}, 2).ok());
+  ASSERT_TRUE(writer->finish().ok());
+  std::vector<std::pair<int, int>> at;
+  for (const auto& c : Cells(Records(host.sink.bytes))) at.emplace_back(RowOf(c), ColumnOf(c));
+  const std::vector<std::pair<int, int>> expected = {{0, 0}, {0, 1}, {1, 0},
+                                                     {1, 1}, {2, 0}, {2, 1}};
+  EXPECT_EQ(at, expected);
 }
 
 // A host whose scratch file or output fails: the writer passes the failure on.
