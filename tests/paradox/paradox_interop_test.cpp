@@ -1,7 +1,7 @@
 // Paradox tables read back by independent readers: pxlib through our small C reader
 // (px_dump), and gnumeric's Paradox importer through ssconvert. One fixture of numbers,
-// texts, dates and blanks goes through the writer (on real files) and, when the gridsend
-// command is built, through the whole export from a CSV file.
+// texts, dates and blanks goes through the engine's calls and, when the gridsend command is
+// built, through the whole export from a CSV file.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -19,14 +19,9 @@
 #include "datetime/calendar.h"
 #include "engine/date_hub.h"
 #include "engine/paradox_writer.h"
-#include "tests/paradox/file_host.h"
+#include "engine/tblw.h"
 
 namespace {
-
-using tblw::Value;
-using tblw::ValueKind;
-using tblw::Variable;
-using tblw::VarType;
 
 struct Ymd {
   int year, month, day;
@@ -163,31 +158,38 @@ void ExpectNumber(const std::string& cell, const std::optional<double>& expected
   EXPECT_EQ(v, *expected) << "row " << row << ": " << cell;
 }
 
-// Writes the fixture through the writer on real files.
-void WriteThroughWriter(const std::string& path) {
-  paradox_test::FileHost host(path);
-  ASSERT_TRUE(host.ok());
-  auto writer = tblw::MakeParadoxWriter(host);
-  const std::vector<Variable> vars = {{"Count (units)", VarType::Numeric, 0, 15},
-                                      {"Label", VarType::Text, 255, 0},
-                                      {"Day", VarType::Date, 0, 15}};
-  ASSERT_TRUE(writer->begin(vars).ok());
-  for (size_t i = 0; i < kRows.size(); ++i) {
-    const Row& r = kRows[i];
-    std::vector<Value> values(3);
-    if (r.count) values[0] = {ValueKind::Number, *r.count, {}};
-    if (!r.label.empty()) values[1] = {ValueKind::Text, 0.0, r.label};
+// Writes the fixture through the engine's calls, as the plug-in drives them.
+void WriteThroughEngine(const std::string& path) {
+  const int32_t h = TBW_OpenEnvironment();
+  ASSERT_GE(h, 0);
+  ASSERT_GE(TBW_InitUserDict(h, 3), 0);
+  ASSERT_GE(TBW_AddUserVar(h, 0, "Count (units)", 1, 0, 15), 0);
+  ASSERT_GE(TBW_AddUserVar(h, 1, "Label", 2, 255, 0), 0);
+  ASSERT_GE(TBW_AddUserVar(h, 2, "Day", 4, 0, 15), 0);
+  ASSERT_GE(TBW_OpenOutFile(h, tblw::paradox::kFormatCode, path.c_str()), 0) << TBW_GetErrorMsg(h);
+  for (const Row& r : kRows) {
+    if (r.count) {
+      TBW_SetVarData(h, 0, &*r.count);
+    } else {
+      TBW_SetVarMissing(h, 0);
+    }
+    if (!r.label.empty()) {
+      TBW_SetVarData(h, 1, r.label.c_str());
+    } else {
+      TBW_SetVarMissing(h, 1);
+    }
     if (r.day) {
       double dayNumber = 0;
       ASSERT_EQ(DateToDayNumber(r.day->month, r.day->day, r.day->year, &dayNumber), 1);
-      values[2] = {ValueKind::Number, dayNumber - tblw::kDateValueEpochDayNumber, {}};
+      const double value = dayNumber - tblw::kDateValueEpochDayNumber;
+      TBW_SetVarData(h, 2, &value);
+    } else {
+      TBW_SetVarMissing(h, 2);
     }
-    const tblw::Status s = writer->record(values, i);
-    ASSERT_TRUE(s.ok()) << s.message();
+    ASSERT_GE(TBW_WriteRecord(h), 0) << TBW_GetErrorMsg(h);
   }
-  const tblw::Status s = writer->finish();
-  ASSERT_TRUE(s.ok()) << s.message();
-  ASSERT_TRUE(host.close());
+  ASSERT_GE(TBW_CloseFiles(h), 0) << TBW_GetErrorMsg(h);
+  TBW_CloseEnvironment(h);
 }
 
 void ExpectPxlibReads(const std::string& db) {
@@ -236,15 +238,15 @@ void ExpectGnumericReads(const std::string& db) {
   }
 }
 
-TEST(ParadoxInterop, PxlibReadsTheWritersTable) {
+TEST(ParadoxInterop, PxlibReadsTheEnginesTable) {
   const std::string db = TempDir() + "/fixture.db";
-  WriteThroughWriter(db);
+  WriteThroughEngine(db);
   ExpectPxlibReads(db);
 }
 
-TEST(ParadoxInterop, GnumericReadsTheWritersTable) {
+TEST(ParadoxInterop, GnumericReadsTheEnginesTable) {
   const std::string db = TempDir() + "/fixture.db";
-  WriteThroughWriter(db);
+  WriteThroughEngine(db);
   ExpectGnumericReads(db);
 }
 

@@ -2,12 +2,16 @@
 // block chain, fitted widths, values in fields of other types, and the format's limits.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/paradox_values.h"
 #include "engine/paradox_writer.h"
+#include "engine/tblw.h"
 #include "engine/writer.h"
 #include "tests/paradox/paradox_table.h"
 
@@ -258,6 +262,41 @@ TEST(ParadoxWriter, BlockSizeAndRecordCountFollowTheRecordSize) {
   EXPECT_EQ(MaxRecordsFor(8), 511u * 65535u);
   EXPECT_EQ(MaxRecordsFor(1), 4090u * 65535u);
   EXPECT_EQ(MaxRecordsFor(4001), 0u);
+}
+
+TEST(ParadoxWriter, EngineCallsReportTheTablesLimits) {
+  char pattern[] = "/tmp/gs_paradox_unit_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string path = std::string(pattern) + "/t.db";
+
+  // Too many fields: refused when the file is opened, before anything is written.
+  int32_t h = TBW_OpenEnvironment();
+  ASSERT_GE(h, 0);
+  TBW_InitUserDict(h, 256);
+  for (int i = 0; i < 256; ++i) ASSERT_GE(TBW_AddUserVar(h, i, "v", 1, 0, 15), 0);
+  EXPECT_EQ(TBW_OpenOutFile(h, 10, path.c_str()), static_cast<int32_t>(tblw::ErrorCode::TooManyFields));
+  EXPECT_NE(std::string(TBW_GetErrorMsg(h)).find("at most 255"), std::string::npos)
+      << TBW_GetErrorMsg(h);
+  TBW_CloseEnvironment(h);
+  EXPECT_NE(access(path.c_str(), F_OK), 0);
+
+  // A date Paradox cannot hold: the record fails with its column, and no table is left.
+  h = TBW_OpenEnvironment();
+  ASSERT_GE(h, 0);
+  TBW_InitUserDict(h, 1);
+  ASSERT_GE(TBW_AddUserVar(h, 0, "When", 4, 0, 15), 0);
+  ASSERT_GE(TBW_OpenOutFile(h, 10, path.c_str()), 0) << TBW_GetErrorMsg(h);
+  const double ok = 36526, early = -1e6;
+  TBW_SetVarData(h, 0, &ok);
+  EXPECT_GE(TBW_WriteRecord(h), 0);
+  TBW_SetVarData(h, 0, &early);
+  EXPECT_EQ(TBW_WriteRecord(h), static_cast<int32_t>(tblw::ErrorCode::DateOutOfRange));
+  EXPECT_NE(std::string(TBW_GetErrorMsg(h)).find("column When, record 2"), std::string::npos)
+      << TBW_GetErrorMsg(h);
+  EXPECT_LT(TBW_CloseFiles(h), 0);
+  TBW_CloseEnvironment(h);
+  EXPECT_NE(access(path.c_str(), F_OK), 0);
+  rmdir(pattern);
 }
 
 }  // namespace
