@@ -1,0 +1,137 @@
+#include "cli/host_ui.h"
+
+#include <cstdio>
+#include <string>
+
+#include "cli/terminal.h"
+#include "platform/user_interface.h"
+#include "wkgrid/wkgrid.h"
+
+namespace gs::cli {
+namespace {
+
+int BoxThunk(void* context, const char* text, uint32_t style) {
+  return static_cast<HostUi*>(context)->MessageBox(text, style);
+}
+void BeepThunk(void* context, uint32_t) { static_cast<HostUi*>(context)->Beep(); }
+void CursorThunk(void* context, int begin) {
+  static_cast<HostUi*>(context)->WaitCursor(begin != 0);
+}
+void ReadThunk(void* context, GsSheet, int32_t event, int32_t column, int32_t row, int32_t) {
+  static_cast<HostUi*>(context)->CellEvent(event, column, row);
+}
+
+constexpr auto ProgressInterval = std::chrono::milliseconds(100);
+
+}  // namespace
+
+HostUi::HostUi(MixedDates mixedDates, bool progress)
+    : mixedDates_(mixedDates), progress_(progress), stderrTerminal_(StderrIsTerminal()) {
+  GsSetMessageBoxHandler(BoxThunk, this);
+  GsSetBeepHandler(BeepThunk, this);
+  GsSetWaitCursorHandler(CursorThunk, this);
+}
+
+HostUi::~HostUi() {
+  GsSetMessageBoxHandler(nullptr, nullptr);
+  GsSetBeepHandler(nullptr, nullptr);
+  GsSetWaitCursorHandler(nullptr, nullptr);
+  if (sheet_ != 0) WkSetReadObserver(sheet_, nullptr, nullptr);
+  ClearProgress();
+}
+
+void HostUi::Watch(GsSheet sheet, int32_t colFirst, int32_t colLast, int32_t rowCount) {
+  sheet_ = sheet;
+  colFirst_ = colFirst;
+  colLast_ = colLast;
+  rowCount_ = rowCount;
+  WkSetReadObserver(sheet, ReadThunk, this);
+}
+
+int HostUi::MessageBox(const char* text, uint32_t style) {
+  ClearProgress();
+  std::string message = text != nullptr ? text : "";
+  bool question = (style & GS_MB_TYPEMASK) == GS_MB_YESNO;
+  std::fputs(message.c_str(), stderr);
+  if (message.empty() || message.back() != '\n') std::fputc('\n', stderr);
+  if (!question) return GS_IDOK;
+  if (mixedDates_ == MixedDates::Yes) {
+    std::fputs("(answered yes by --mixed-dates)\n", stderr);
+    return GS_IDYES;
+  }
+  if (mixedDates_ == MixedDates::No) {
+    std::fputs("(answered no by --mixed-dates)\n", stderr);
+    return GS_IDNO;
+  }
+  if (!StdinIsTerminal()) {
+    std::fputs("(no terminal to ask: answered no; see --mixed-dates)\n", stderr);
+    return GS_IDNO;
+  }
+  for (;;) {
+    std::fputs("[y/n] ", stderr);
+    std::fflush(stderr);
+    std::string line;
+    if (!ReadAnswerLine(line)) return GS_IDNO;
+    if (line == "y" || line == "Y" || line == "yes") return GS_IDYES;
+    if (line == "n" || line == "N" || line == "no" || line.empty()) return GS_IDNO;
+  }
+}
+
+void HostUi::Beep() {
+  if (stderrTerminal_) {
+    std::fputc('\a', stderr);
+    std::fflush(stderr);
+  }
+}
+
+void HostUi::WaitCursor(bool begin) {
+  waitDepth_ += begin ? 1 : -1;
+  if (waitDepth_ <= 0) {
+    waitDepth_ = 0;
+    ClearProgress();
+  }
+}
+
+void HostUi::CellEvent(int32_t event, int32_t column, int32_t row) {
+  if (event == WK_EVENT_COLUMN_TITLE) {
+    writing_ = true;
+  } else if (event == WK_EVENT_READ_CELL) {
+    if (!writing_) {
+      if (column != typingColumn_) {
+        typingColumn_ = column;
+        typingRows_ = 0;
+      }
+      ++typingRows_;
+    } else if (column == colLast_) {
+      ++rowsWritten_;
+    }
+    (void)row;
+  }
+  ShowProgress(false);
+}
+
+void HostUi::ShowProgress(bool force) {
+  if (!progress_ || !stderrTerminal_ || waitDepth_ == 0) return;
+  auto now = std::chrono::steady_clock::now();
+  if (!force && lineShown_ && now - lastShown_ < ProgressInterval) return;
+  lastShown_ = now;
+  if (writing_) {
+    std::fprintf(stderr, "\rwriting: row %lld of %d\x1b[K", static_cast<long long>(rowsWritten_),
+                 rowCount_);
+  } else {
+    std::fprintf(stderr, "\rtyping column %d of %d: %lld rows read\x1b[K",
+                 typingColumn_ - colFirst_ + 1, colLast_ - colFirst_ + 1,
+                 static_cast<long long>(typingRows_));
+  }
+  std::fflush(stderr);
+  lineShown_ = true;
+}
+
+void HostUi::ClearProgress() {
+  if (!lineShown_) return;
+  std::fputs("\r\x1b[K", stderr);
+  std::fflush(stderr);
+  lineShown_ = false;
+}
+
+}  // namespace gs::cli

@@ -1,0 +1,19 @@
+#include "cli/plugin_entry.h"
+
+#include "export/gridsend.h"
+
+namespace gs::cli {
+
+bool BindPlugin(std::string& /*error*/) { return true; }
+
+uint16_t CallExportData(uint32_t a1, uint32_t a2, GsWindow window, GsSheet sheet, int32_t col1,
+                        int32_t row1, int32_t col2, int32_t row2, const char* path,
+                        const char* fileType) {
+  return _ExportData(a1, a2, window, sheet, col1, row1, col2, row2, path, fileType, 0, 0, 0);
+}
+
+uint32_t CallIdentifyVersion(GsVersionTarget target, uint16_t* lengthOut) {
+  return _IdentifyDLLVersion(target, lengthOut);
+}
+
+}  // namespace gs::cli

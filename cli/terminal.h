@@ -1,0 +1,15 @@
+#ifndef GRIDSEND_CLI_TERMINAL_H
+#define GRIDSEND_CLI_TERMINAL_H
+
+#include <string>
+
+namespace gs::cli {
+
+bool StdinIsTerminal();
+bool StderrIsTerminal();
+// One line from standard input without its line end; false at the end of input.
+bool ReadAnswerLine(std::string& line);
+
+}  // namespace gs::cli
+
+#endif
