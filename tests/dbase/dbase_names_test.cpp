@@ -1,7 +1,6 @@
 // The field-name rule shared by dBase II and dBase III.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 
 #include "engine/dbase_common.h"
@@ -48,7 +47,13 @@ TEST(DbaseFieldNames, RuleTable) {
 
 // Whatever a host names its columns, every name follows the rule and all are distinct.
 TEST(DbaseFieldNames, AnyInputGivesValidDistinctNames) {
-  const std::regex valid("[A-Z][A-Z0-9_]{0,9}");
+  auto valid = [](const std::string& n) {
+    if (n.empty() || n.size() > 10 || n[0] < 'A' || n[0] > 'Z') return false;
+    for (char c : n) {
+      if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    }
+    return true;
+  };
   std::vector<tblw::Variable> vars;
   const char* pieces[] = {"", " ", "_", "9", "Ab", "ü", "€", "\xff", "ABCDEFGHIJKL", "x y", "F1"};
   for (int i = 0; i < 128; ++i) {
@@ -57,7 +62,7 @@ TEST(DbaseFieldNames, AnyInputGivesValidDistinctNames) {
   const auto names = MakeFieldNames(vars);
   ASSERT_EQ(names.size(), vars.size());
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
-  for (const std::string& n : names) EXPECT_TRUE(std::regex_match(n, valid)) << n;
+  for (const std::string& n : names) EXPECT_TRUE(valid(n)) << n;
 }
 
 }  // namespace
