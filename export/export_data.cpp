@@ -49,7 +49,7 @@ bool DeclareVariables(Run& run, std::string& message) {
       return false;
     }
     // Never longer than what is there, so the move stays in the buffer.
-    std::memmove(title, trimmed.data(), trimmed.size());
+    if (!trimmed.empty()) std::memmove(title, trimmed.data(), trimmed.size());
     title[trimmed.size()] = '\0';
     const VariableDeclaration d = DeclarationFor(run.types[static_cast<size_t>(i)], run.format,
                                                  run.allStrings);
