@@ -17,8 +17,20 @@ gs_apt_install() {
 GS_BUILD_PACKAGES=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
   locales binutils-mingw-w64-i686)
 # The independent readers of the interop suites.
-GS_READER_PACKAGES=(gnumeric python3 python3-xlrd python3-dbfread python3-dbf pxlib-dev
-  libdbd-xbase-perl libreoffice-calc-nogui nodejs npm)
+GS_READER_PACKAGES=(gnumeric python3 python3-xlrd python3-dbfread python3-dbf pxlib-dev pkg-config
+  libdbd-xbase-perl libreoffice-calc-nogui)
+# The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
+GS_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The 32-bit Windows build and Wine to run it.
+GS_WIN32_PACKAGES=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 xvfb xauth)
+
+# Wine's 32-bit half needs the i386 architecture.
+gs_enable_i386() {
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+    apt-get update -qq
+  fi
+}
 
 # Locales the suites read real vocabularies from; generated into the system's locale archive.
 gs_make_locales() {
@@ -30,9 +42,11 @@ gs_make_locales() {
   done
 }
 
-# SheetJS, the one reader of dBase II here, from npm into the build folder.
+# SheetJS, the one reader of dBase II here, from npm into the build folder. Node.js comes from
+# Debian unless the machine already has a node with npm (which may be packaged otherwise).
 gs_npm_readers() {
   local dir=$1
+  command -v npm >/dev/null 2>&1 || gs_apt_install nodejs npm
   if [ ! -f "$dir/node_modules/xlsx/package.json" ]; then
     mkdir -p "$dir"
     (cd "$dir" && npm install --silent --no-audit --no-fund xlsx@0.18.5 >/dev/null)
