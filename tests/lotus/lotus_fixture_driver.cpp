@@ -47,9 +47,13 @@ int main(int argc, char** argv) {
       {N(-0.123456789012345), T("say \"hi\""), N(61), N(36525 + 86399.0 / 86400)},
       {N(1e15), T("Gr\xC3\xBC\xC3\x9F" "e \xC3\xA0 la fran\xC3\xA7" "aise"), N(36585), N(61.25)},
       {N(1.5e-7), T(longText.c_str()), N(2958465), M()},
-      {N(-42), M(), M(), N(45473 + 18.5 / 24)},
+      // A date in a numeric column goes as its DayNumber (2000-01-01), unshifted; with a
+      // number above it, it makes the column numeric, so the text below reaches a numeric
+      // variable.
+      {N(2451545), M(), M(), N(45473 + 18.5 / 24)},
       {T("n/a"), T("\xC3\xB8 \xC3\x85 \xC3\xB1"), N(1), M()},
-      {N(0), T("'quoted ^up"), M(), N(0.75)},  // a time of day alone is below 1
+      {N(-42), T("'quoted ^up"), M(), N(0.75)},  // a time of day alone is below 1
+      {N(0), M(), M(), M()},
   };
   const struct {
     int32_t code;

@@ -6,7 +6,7 @@ every cell with what the fixture means.
   lotus_interop.py --gridsend GRIDSEND CSV WORKDIR    the gridsend command on fixture.csv
 
 Readers: gnumeric (ssconvert, its Lotus importer) for .wks and .wrk; LibreOffice headless (its
-1-2-3 filter for .wks, libwps for .wq1); SheetJS for all three. Numbers are compared exactly,
+1-2-3 filter for .wks, libwps for .wrk and .wq1); SheetJS for all three. Numbers are compared exactly,
 dates as serials (days from 30 December 1899). libwps drops the time of day, so .wq1 dates are
 compared as whole days there, and its numbers to single precision (it builds the mantissa in a
 float; SheetJS checks .wq1 numbers exactly). SheetJS decodes Lotus text as Windows-1252 and .wq1 text as UTF-8,
@@ -51,12 +51,13 @@ def expected(ext):
         (3, 0): 1e15, (3, 1): Text("Grüße à la française", ANY), (3, 2): Serial(36585),
         (3, 3): Serial(61.25),
         (4, 0): 1.5e-7, (4, 1): Text("L" * cut), (4, 2): Serial(2958465),
-        (5, 0): -42.0, (5, 3): Serial(45473 + 18.5 / 24),
+        (5, 0): 2451545.0, (5, 3): Serial(45473 + 18.5 / 24),
         (6, 0): Text("n/a"), (6, 1): Text(dos, ANY), (6, 2): Text("1899-12-31"),
         # A label keeps a leading prefix character of its text; a time of day alone is a T1
         # cell where the format has a time format, else the text HH:MM:SS.
-        (7, 0): 0.0, (7, 1): Text("'quoted ^up"),
+        (7, 0): -42.0, (7, 1): Text("'quoted ^up"),
         (7, 3): Text("18:00:00") if ext == "wks" else Serial(0.75),
+        (8, 0): 0.0,
     }
     return grid
 
@@ -229,6 +230,12 @@ def main():
         if ext == "wks":
             problems += compare("soffice-lotus wks", read_soffice(path, workdir, "Lotus"), grid,
                                 non_ascii=False, date_tolerance=tol)
+        if ext == "wrk":
+            # LibreOffice's 1-2-3 filter refuses Symphony files; libwps reads them, in code
+            # page 437.
+            problems += compare("soffice-libwps wrk", read_soffice(path, workdir, None), grid,
+                                non_ascii=False, date_tolerance=tol, whole_days=True,
+                                leap_corrected=True, number_rel_tol=1e-7)
         if ext == "wq1":
             # libwps builds a double's mantissa in single precision and drops the time of day.
             problems += compare("soffice-libwps wq1", read_soffice(path, workdir, None), grid,
@@ -236,8 +243,8 @@ def main():
                                 leap_corrected=True, number_rel_tol=1e-7)
         cells, ref = read_sheetjs(path, workdir)
         problems += compare("sheetjs " + ext, cells, grid, non_ascii=False, date_tolerance=tol)
-        if ref != "A1:D8":
-            problems.append("sheetjs %s: range %s, want A1:D8" % (ext, ref))
+        if ref != "A1:D9":
+            problems.append("sheetjs %s: range %s, want A1:D9" % (ext, ref))
     for p in problems:
         print(p)
     print("%d problem(s)" % len(problems))
