@@ -32,6 +32,7 @@ constexpr uint16_t kFormatDateTime = biff::format::kFirstUserIndex + 1;
 // Four FONT records: the format reserves the first four (and never uses index 4).
 constexpr int kFontCount = 4;
 constexpr uint16_t kFontHeight = 200;  // 10 points
+constexpr double kMsPerDay = 86400000.0;
 
 // Memory allowed to the table that finds repeated texts: the text plus a node's bookkeeping.
 constexpr size_t kSharedTextBudget = 64u << 20;
@@ -234,8 +235,12 @@ Status XlsWriter::putValue(uint16_t row, uint16_t column, const Value& value) {
     return Status::Ok();
   }
   if (const auto serial = DateValueToSpreadsheetSerial(value.number)) {
+    // To the whole millisecond, as the hub reads the time of day: a date that came as a day
+    // number of the toolkit carries binary noise in its last bits, which a reader would show as
+    // 00:00:00.99 for 00:00:01.
+    const double rounded = std::round(*serial * kMsPerDay) / kMsPerDay;
     biff::PutNumber(row_, row, column, DateValueHasTime(value.number) ? kXfDateTime : kXfDate,
-                    *serial);
+                    rounded);
     return Status::Ok();
   }
   return putText(row, column, IsoDateText(*DateValueToCivil(value.number), value.number));

@@ -9,9 +9,9 @@
 //   shares one entry while the table of seen texts stays under 64 MB; past that, new texts get
 //   entries of their own), as a compressed string when every character is at most U+00FF, else
 //   as UTF-16. A text reaching a Numeric or Date variable is a text cell.
-// - Dates are NUMBER cells holding the spreadsheet serial (date_hub.h), in the format
-//   "yyyy-mm-dd", or "yyyy-mm-dd hh:mm:ss" when the value has a time of day. A date the
-//   serials cannot show (before 1 January 1900) is a text cell in ISO form, YYYY-MM-DD, with
+// - Dates are NUMBER cells holding the spreadsheet serial (date_hub.h), rounded to the
+//   millisecond, in the format "yyyy-mm-dd", or "yyyy-mm-dd hh:mm:ss" when the value has a
+//   time of day. A date the serials cannot show (before 1 January 1900) is a text cell in ISO form, YYYY-MM-DD, with
 //   " hh:mm:ss" (and ".mmm" when there are milliseconds) when it has a time of day; years before
 //   the year 1 are numbered as ISO does (0000 is 1 BC).
 // - Missing values, empty texts and empty variable names are no cell.

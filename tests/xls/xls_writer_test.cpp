@@ -228,6 +228,7 @@ TEST(XlsWriter, Dates) {
       {"31 December 1899 has no serial: ISO text", 1, true, 0, U"1899-12-31", 15},
       {"30 December 1899", 0, true, 0, U"1899-12-30", 15},
       {"with a time of day", 1.75, true, 0, U"1899-12-31 18:00:00", 15},
+      {"rounded to the millisecond", 36526 + 1.0 / 86400 - 3e-10, false, -1, U"", 17},
       {"with milliseconds", -18095 + 0.5 + 0.25 / 86400, true, 0, U"1850-06-15 12:00:00.250", 15},
   };
   std::vector<Variable> vars;
@@ -242,6 +243,12 @@ TEST(XlsWriter, Dates) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     auto it = wb.cells.find({1, static_cast<int>(i)});
+    if (c.serial == -1) {  // noise below the millisecond, as a toolkit day number leaves it
+      ASSERT_NE(it, wb.cells.end()) << c.name;
+      EXPECT_EQ(it->second.xf, c.xf) << c.name;
+      EXPECT_NEAR((it->second.number - 36526) * 86400, 1.0, 1e-6) << c.name;
+      continue;
+    }
     ASSERT_NE(it, wb.cells.end()) << c.name;
     EXPECT_EQ(it->second.isText, c.isText) << c.name;
     EXPECT_EQ(it->second.xf, c.xf) << c.name;
