@@ -21,7 +21,7 @@ const char* ErrorText(ErrorCode code) {
     case ErrorCode::TooManyFields: return "too many columns for the output format";
     case ErrorCode::RecordTooLong: return "the record is too long for the output format";
     case ErrorCode::TooManyRecords: return "too many rows for the output format";
-    case ErrorCode::ValueTooLarge: return "a number is too large for the output format";
+    case ErrorCode::ValueTooLarge: return "a number cannot be held by the output format";
     case ErrorCode::DateOutOfRange: return "a date is outside the range of the output format";
     case ErrorCode::TextTooLong: return "a text is too long for the output format";
     case ErrorCode::OutOfMemory: return "out of memory";

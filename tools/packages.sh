@@ -18,7 +18,7 @@ GS_BUILD_PACKAGES=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev li
   locales binutils-mingw-w64-i686 gcc-mingw-w64-i686 mingw-w64-i686-dev)
 # The independent readers of the interop suites.
 GS_READER_PACKAGES=(gnumeric python3 python3-xlrd python3-dbfread python3-dbf pxlib-dev pkg-config
-  libdbd-xbase-perl libreoffice-calc-nogui)
+  libdbd-xbase-perl libreoffice-calc-nogui libreoffice-base-drivers)
 # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
 GS_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The 32-bit Windows build and Wine to run it.
