@@ -3,6 +3,7 @@
 #include "engine/xls_writer.h"
 
 #include <charconv>
+#include <functional>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -129,7 +130,12 @@ class XlsWriter final : public Writer {
   std::unique_ptr<Scratch> cells_;
   std::unique_ptr<Scratch> sstOverflow_;
   std::unique_ptr<biff::SstBuilder> sst_;
-  std::unordered_map<std::string, uint32_t> seenTexts_;
+  // Looked up by the host's view of the text, without a copy.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>> seenTexts_;
   size_t seenTextBytes_ = 0;
   Bytes row_;
   std::u32string codePoints_;
@@ -201,7 +207,7 @@ Status XlsWriter::check(const Value& value, size_t column, uint64_t recordIndex)
 Status XlsWriter::putText(uint16_t row, uint16_t column, std::string_view text) {
   if (text.empty()) return Status::Ok();
   uint32_t index = 0;
-  auto it = seenTexts_.find(std::string(text));
+  auto it = seenTexts_.find(text);
   if (it != seenTexts_.end()) {
     index = it->second;
   } else {
