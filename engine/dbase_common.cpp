@@ -12,6 +12,8 @@
 #include <unordered_set>
 
 #include "engine/date_hub.h"
+#include "engine/scratch_reader.h"
+#include "engine/value_text.h"
 
 namespace tblw::dbase {
 namespace {
@@ -121,12 +123,6 @@ void PutDigits(int value, int count, char* out) {
   }
 }
 
-std::string ShortestText(double v) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
-
 std::string WithThousands(uint64_t n) {
   const std::string digits = std::to_string(n);
   std::string out;
@@ -136,37 +132,6 @@ std::string WithThousands(uint64_t n) {
   }
   return out;
 }
-
-// Reads the scratch file back in large pieces.
-class ScratchReader {
- public:
-  explicit ScratchReader(Scratch& scratch) : scratch_(scratch), buf_(1 << 16) {}
-
-  Status read(void* out, size_t size) {
-    auto* dst = static_cast<uint8_t*>(out);
-    while (size > 0) {
-      if (pos_ == end_) {
-        size_t got = 0;
-        Status s = scratch_.read(buf_.data(), buf_.size(), &got);
-        if (!s.ok()) return s;
-        if (got == 0) return Status::Fail(ErrorCode::Internal, "the scratch file ended early");
-        pos_ = 0;
-        end_ = got;
-      }
-      const size_t n = std::min(size, end_ - pos_);
-      std::copy(buf_.data() + pos_, buf_.data() + pos_ + n, dst);
-      pos_ += n;
-      dst += n;
-      size -= n;
-    }
-    return Status::Ok();
-  }
-
- private:
-  Scratch& scratch_;
-  std::vector<uint8_t> buf_;
-  size_t pos_ = 0, end_ = 0;
-};
 
 // What the values of one field have needed so far.
 struct FieldStats {
@@ -308,7 +273,7 @@ class DbaseWriter final : public Writer {
       DecodeHostText(v.text, decoded_);
       EncodeCodePage(decoded_, format_.codePage, encoded_);
     } else if (v.kind == ValueKind::Number) {
-      encoded_ = ShortestText(v.number);
+      encoded_ = ShortestNumberText(v.number);
     }
     // One byte per character in the DOS code pages: the cut never splits a character.
     if (encoded_.size() > kMaxTextLength) encoded_.resize(kMaxTextLength);
@@ -335,12 +300,12 @@ class DbaseWriter final : public Writer {
     NumberShape shape;
     if (!ShapeNumber(x, shape)) {
       return Status::Fail(ErrorCode::ValueTooLarge, column(i) + ", " + recordLabel(recordIndex) +
-                                                        ": " + ShortestText(x) +
+                                                        ": " + ShortestNumberText(x) +
                                                         " is not a finite number");
     }
     if (shape.intLength > format_.maxNumericWidth) {
       return Status::Fail(ErrorCode::ValueTooLarge,
-                          column(i) + ", " + recordLabel(recordIndex) + ": " + ShortestText(x) +
+                          column(i) + ", " + recordLabel(recordIndex) + ": " + ShortestNumberText(x) +
                               " needs " + std::to_string(shape.intLength) + " digits, " +
                               format_.title + " numbers have at most " +
                               std::to_string(format_.maxNumericWidth));
@@ -425,7 +390,7 @@ class DbaseWriter final : public Writer {
     }
     return Status::Fail(ErrorCode::ValueTooLarge,
                         column(i) + ", " + recordLabel(st.smallestRecord) + ": " +
-                            ShortestText(st.smallest) + " has no digit within the column's " +
+                            ShortestNumberText(st.smallest) + " has no digit within the column's " +
                             std::to_string(fields_[i].decimals) +
                             " decimals (the column's largest numbers leave no room for more)");
   }

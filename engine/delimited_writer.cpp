@@ -8,12 +8,11 @@
 // process locale; the values of Date variables as YYYY-MM-DD, with " HH:MM:SS" and ".fff"
 // when they carry a time of day. Missing values, NaN and infinities are empty fields. A text
 // in a numeric or date variable is written as it stands.
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "engine/date_hub.h"
+#include "engine/value_text.h"
 #include "engine/writer.h"
 
 namespace tblw {
@@ -80,35 +79,14 @@ class DelimitedWriter : public Writer {
   Status putNumber(const Variable& variable, double number, uint64_t recordIndex) {
     if (!std::isfinite(number)) return Status::Ok();
     if (variable.type != VarType::Date) {
-      char buffer[32];
-      const auto r = std::to_chars(buffer, buffer + sizeof buffer, number);
-      line_.append(buffer, r.ptr);
+      AppendShortestNumber(line_, number);
       return Status::Ok();
     }
-    const std::optional<CivilDate> date = DateValueToCivil(number);
-    if (!date) {
-      char buffer[32];
-      const auto r = std::to_chars(buffer, buffer + sizeof buffer, number);
-      return Status::Fail(ErrorCode::DateOutOfRange,
-                          "column " + variable.name + ", record " +
-                              std::to_string(recordIndex + 1) + ": " +
-                              std::string(buffer, r.ptr));
+    if (!AppendIsoDateValue(line_, number)) {
+      return Status::Fail(ErrorCode::DateOutOfRange, "column " + variable.name + ", record " +
+                                                         std::to_string(recordIndex + 1) + ": " +
+                                                         ShortestNumberText(number));
     }
-    // ISO 8601 counts 1 BC as year 0 and writes earlier years with a minus sign.
-    const int32_t year = date->year < 0 ? date->year + 1 : date->year;
-    char buffer[48];
-    int n = std::snprintf(buffer, sizeof buffer, "%s%04d-%02d-%02d", year < 0 ? "-" : "",
-                          year < 0 ? -year : year, date->month, date->day);
-    if (DateValueHasTime(number)) {
-      const ClockTime t = DateValueTime(number);
-      n += std::snprintf(buffer + n, sizeof buffer - static_cast<size_t>(n), " %02u:%02u:%02u",
-                         unsigned{t.hours}, unsigned{t.minutes}, unsigned{t.seconds});
-      if (t.milliseconds != 0) {
-        n += std::snprintf(buffer + n, sizeof buffer - static_cast<size_t>(n), ".%03u",
-                           unsigned{t.milliseconds});
-      }
-    }
-    line_.append(buffer, static_cast<size_t>(n));
     return Status::Ok();
   }
 

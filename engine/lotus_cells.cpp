@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/date_hub.h"
+#include "engine/value_text.h"
 
 namespace tblw::lotus {
 namespace {
@@ -13,28 +14,6 @@ namespace {
 // What D1 (dd-mmm-yy) and T1 (hh:mm:ss AM/PM) show.
 constexpr size_t kDateD1Width = 9;
 constexpr size_t kTimeT1Width = 11;
-
-// Appends the decimal digits of v, zero-padded to at least `digits` (locale-free).
-void AppendPadded(std::string& out, int64_t v, int digits) {
-  char buf[24];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  (void)ec;
-  const auto len = static_cast<int>(end - buf);
-  if (len < digits) out.append(static_cast<size_t>(digits - len), '0');
-  out.append(buf, end);
-}
-
-void AppendTime(std::string& out, const ClockTime& t) {
-  AppendPadded(out, t.hours, 2);
-  out += ':';
-  AppendPadded(out, t.minutes, 2);
-  out += ':';
-  AppendPadded(out, t.seconds, 2);
-  if (t.milliseconds != 0) {
-    out += '.';
-    AppendPadded(out, t.milliseconds, 3);
-  }
-}
 
 void SetAsciiLabel(const std::string& text, LotusCell& cell) {
   cell.kind = LotusCell::Kind::Label;
@@ -72,7 +51,7 @@ Status PlanDate(const LotusFormat& format, double v, LotusCell& cell) {
       return Status::Ok();
     }
     std::string text;
-    AppendTime(text, DateValueTime(v));
+    AppendClockTime(text, DateValueTime(v));
     SetAsciiLabel(text, cell);
     return Status::Ok();
   }
@@ -83,21 +62,8 @@ Status PlanDate(const LotusFormat& format, double v, LotusCell& cell) {
     cell.width = kDateD1Width;
     return Status::Ok();
   }
-  const auto civil = DateValueToCivil(v);
-  if (!civil) return Status::Fail(ErrorCode::DateOutOfRange);
-  // ISO 8601 numbers years astronomically: 1 BC is 0000, 2 BC is -0001.
-  const int64_t year = civil->year < 0 ? int64_t{civil->year} + 1 : civil->year;
   std::string text;
-  if (year < 0) text += '-';
-  AppendPadded(text, year < 0 ? -year : year, 4);
-  text += '-';
-  AppendPadded(text, civil->month, 2);
-  text += '-';
-  AppendPadded(text, civil->day, 2);
-  if (DateValueHasTime(v)) {
-    text += ' ';
-    AppendTime(text, DateValueTime(v));
-  }
+  if (!AppendIsoDateValue(text, v)) return Status::Fail(ErrorCode::DateOutOfRange);
   SetAsciiLabel(text, cell);
   return Status::Ok();
 }

@@ -31,6 +31,7 @@
 
 #include "engine/le_bytes.h"
 #include "engine/paradox_values.h"
+#include "engine/scratch_reader.h"
 #include "engine/text_codec.h"
 
 namespace tblw {
@@ -93,36 +94,6 @@ std::string DateText(const CivilDate& d) {
   };
   return pad(d.year, 4) + "-" + pad(d.month, 2) + "-" + pad(d.day, 2);
 }
-
-// Reads the spool back in pieces of any size.
-class SpoolReader {
- public:
-  explicit SpoolReader(Scratch& scratch) : scratch_(scratch), buffer_(1 << 16) {}
-
-  Status take(uint8_t* out, size_t size) {
-    while (size > 0) {
-      if (pos_ == end_) {
-        size_t got = 0;
-        Status s = scratch_.read(buffer_.data(), buffer_.size(), &got);
-        if (!s.ok()) return s;
-        if (got == 0) return Status::Fail(ErrorCode::Internal, "Paradox spool ends early");
-        pos_ = 0;
-        end_ = got;
-      }
-      const size_t n = std::min(size, end_ - pos_);
-      std::copy_n(buffer_.data() + pos_, n, out);
-      pos_ += n;
-      out += n;
-      size -= n;
-    }
-    return Status::Ok();
-  }
-
- private:
-  Scratch& scratch_;
-  std::vector<uint8_t> buffer_;
-  size_t pos_ = 0, end_ = 0;
-};
 
 class ParadoxWriter final : public Writer {
  public:
@@ -377,7 +348,7 @@ le::Bytes ParadoxWriter::Header(size_t recordSize, size_t blockSize, uint64_t bl
 Status ParadoxWriter::WriteBlocks(size_t recordSize, size_t blockSize, uint64_t blocks) {
   Status s = spool_->rewind();
   if (!s.ok()) return s;
-  SpoolReader spool(*spool_);
+  ScratchReader spool(*spool_);
   const size_t perBlock = (blockSize - kBlockHeaderSize) / recordSize;
   std::vector<uint8_t> block(blockSize);
   uint64_t left = records_;
@@ -394,11 +365,11 @@ Status ParadoxWriter::WriteBlocks(size_t recordSize, size_t blockSize, uint64_t 
       for (const Field& f : fields_) {
         if (f.type == VarType::Text) {
           uint8_t length = 0;
-          s = spool.take(&length, 1);
-          if (s.ok()) s = spool.take(at, length);
+          s = spool.read(&length, 1);
+          if (s.ok()) s = spool.read(at, length);
           at += std::max<size_t>(f.width, 1);  // the rest stays NUL
         } else {
-          s = spool.take(at, f.width);
+          s = spool.read(at, f.width);
           at += f.width;
         }
         if (!s.ok()) return s;

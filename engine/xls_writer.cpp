@@ -17,6 +17,7 @@
 #include "engine/cfb_writer.h"
 #include "engine/date_hub.h"
 #include "engine/text_codec.h"
+#include "engine/value_text.h"
 
 namespace tblw {
 namespace {
@@ -46,45 +47,6 @@ BiffText AsciiText(std::u32string_view s) {
   BiffText t;
   biff::EncodeBiffText(s, t);
   return t;
-}
-
-void AppendNumber(std::string& out, long long v, int width) {
-  char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, v < 0 ? -v : v);
-  const auto digits = static_cast<int>(r.ptr - buf);
-  if (v < 0) out += '-';
-  for (int i = digits; i < width; ++i) out += '0';
-  out.append(buf, r.ptr);
-}
-
-// A date without a serial, as ISO text; years before 1 counted as ISO does (1 BC is 0000).
-std::string IsoDateText(const CivilDate& date, double value) {
-  std::string s;
-  AppendNumber(s, date.year > 0 ? date.year : date.year + 1, 4);
-  s += '-';
-  AppendNumber(s, date.month, 2);
-  s += '-';
-  AppendNumber(s, date.day, 2);
-  if (DateValueHasTime(value)) {
-    const ClockTime t = DateValueTime(value);
-    s += ' ';
-    AppendNumber(s, t.hours, 2);
-    s += ':';
-    AppendNumber(s, t.minutes, 2);
-    s += ':';
-    AppendNumber(s, t.seconds, 2);
-    if (t.milliseconds != 0) {
-      s += '.';
-      AppendNumber(s, t.milliseconds, 3);
-    }
-  }
-  return s;
-}
-
-std::string NumberText(double v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
 }
 
 // A column as a user sees it on the sheet: A .. IV.
@@ -193,11 +155,11 @@ Status XlsWriter::check(const Value& value, size_t column, uint64_t recordIndex)
       if (variables_[column].type == VarType::Date) {
         if (!DateValueToCivil(value.number)) {
           return Status::Fail(ErrorCode::DateOutOfRange,
-                              where(column, recordIndex) + ": " + NumberText(value.number));
+                              where(column, recordIndex) + ": " + ShortestNumberText(value.number));
         }
       } else if (!std::isfinite(value.number)) {
         return Status::Fail(ErrorCode::ValueTooLarge,
-                            where(column, recordIndex) + ": " + NumberText(value.number));
+                            where(column, recordIndex) + ": " + ShortestNumberText(value.number));
       }
       return Status::Ok();
   }
@@ -249,7 +211,10 @@ Status XlsWriter::putValue(uint16_t row, uint16_t column, const Value& value) {
                     rounded);
     return Status::Ok();
   }
-  return putText(row, column, IsoDateText(*DateValueToCivil(value.number), value.number));
+  // Before 1900: no serial, so ISO text.
+  std::string text;
+  AppendIsoDateValue(text, value.number);
+  return putText(row, column, text);
 }
 
 Status XlsWriter::checkStreamSize(uint64_t recordIndex) const {
