@@ -1,0 +1,385 @@
+#!/usr/bin/python3
+"""Side-by-side speed and memory of the gridsend command, the floor and the peers installed here.
+
+Makes the benchmark worksheet (make_sheet.py: 100,000 rows x 10 columns, and the first 65,535,
+8,191 and 2,047 rows of it for the formats that hold no more), builds the gridsend command and
+the floor (bench/floor) in a build folder of its own, then runs every program several times in
+one sitting, round after round, so that a slow moment of the machine touches all of them alike.
+Each run is a whole process (loading the worksheet included), timed by the wall clock, with its
+peak memory from /usr/bin/time. Prints a table of medians, cells per second, the ratio of each
+peer to gridsend and of gridsend to the floor, the goals met or missed, and the memory of the
+scale runs (1,000,000 rows exported whole and as a one-cell range).
+
+    bench/compare/compare.py [--build DIR] [--work DIR] [--quick] [--no-peers] [--no-scale]
+                             [--readme]
+
+--readme writes the table into bench/README.md between its compare markers. Not part of CI.
+"""
+import argparse
+import datetime
+import os
+import platform
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+PEERS = os.path.join(HERE, "peers")
+PYTHON = "/usr/bin/python3"
+NODE_MODULES = os.path.join(ROOT, "build", "node", "node_modules")
+COLUMNS = 10
+
+# Rows of each worksheet: the full one, and the formats' own limits (data rows under the row of
+# titles): xls and dBase II 65,535; Symphony and Quattro Pro 8,191; 1-2-3 release 1A 2,047.
+FULL, XLS_ROWS, LOTUS_ROWS, WKS_ROWS, SCALE_ROWS = 100_000, 65_535, 8_191, 2_047, 1_000_000
+
+# Debian packages of the programs the comparison runs.
+PACKAGES = {
+    "/usr/bin/time": "time",
+    "ssconvert": "gnumeric",
+    "soffice": "libreoffice-calc-nogui",
+    "node": "nodejs",
+    "python3-dbf": "python3-dbf",
+    "python3-xlwt": "python3-xlwt",
+}
+
+
+def have(tool):
+    if tool.startswith("python3-"):
+        module = tool[len("python3-"):]
+        return subprocess.run([PYTHON, "-c", f"import {module}"],
+                              capture_output=True).returncode == 0
+    return shutil.which(tool) is not None
+
+
+def install_missing():
+    missing = [pkg for tool, pkg in PACKAGES.items() if not have(tool)]
+    if not missing:
+        return
+    print("installing:", " ".join(missing), flush=True)
+    prefix = [] if os.geteuid() == 0 else ["sudo"]
+    subprocess.run(prefix + ["apt-get", "install", "-y"] + missing, check=False)
+    if not os.path.isdir(os.path.join(NODE_MODULES, "xlsx")) and shutil.which("npm"):
+        os.makedirs(os.path.dirname(NODE_MODULES), exist_ok=True)
+        subprocess.run(["npm", "install", "--prefix", os.path.dirname(NODE_MODULES),
+                        "xlsx@0.18.5"], check=False)
+
+
+def build(build_dir):
+    subprocess.run(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja",
+                    "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DGRIDSEND_BENCH=ON",
+                    "-DGRIDSEND_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build_dir, "-j4", "--target", "gridsend_cli",
+                    "bench_floor"], check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(build_dir, "bin")
+
+
+def make_sheets(work, rows_list):
+    paths = {}
+    for rows in rows_list:
+        path = os.path.join(work, f"sheet_{rows}.csv")
+        if not os.path.exists(path):
+            subprocess.run([PYTHON, os.path.join(HERE, "make_sheet.py"), str(rows), path],
+                           check=True)
+        paths[rows] = path
+    return paths
+
+
+class Job:
+    """One program on one worksheet, run `runs` times."""
+
+    def __init__(self, fmt, rows, program, argv, output, runs, kind, cells=None):
+        self.fmt, self.rows, self.program = fmt, rows, program
+        self.argv, self.output, self.runs, self.kind = argv, output, runs, kind
+        self.cells = cells if cells is not None else rows * COLUMNS
+        self.times, self.peaks, self.failure = [], [], None
+
+    def run_once(self, work):
+        if self.failure:
+            return
+        if os.path.exists(self.output):
+            os.remove(self.output)
+        stats = os.path.join(work, "time.txt")
+        start = time.perf_counter()
+        done = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", stats] + self.argv,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                              stdin=subprocess.DEVNULL, cwd=work)
+        elapsed = time.perf_counter() - start
+        if done.returncode != 0 or not os.path.exists(self.output):
+            tail = done.stderr.decode(errors="replace").strip().splitlines()[-1:]
+            self.failure = f"exit {done.returncode}: {' '.join(tail)}"
+            return
+        with open(stats) as f:
+            peak_kb = int(f.read().strip().splitlines()[-1])
+        self.times.append(elapsed)
+        self.peaks.append(peak_kb / 1024)
+
+    @property
+    def median(self):
+        return statistics.median(self.times) if self.times else None
+
+    @property
+    def peak(self):
+        return max(self.peaks) if self.peaks else None
+
+
+def gridsend_jobs(bin_dir, work, sheets, runs):
+    g = os.path.join(bin_dir, "gridsend")
+    jobs = []
+    for fmt, rows in [("csv", FULL), ("tab", FULL), ("txt", FULL), ("db", FULL), ("db3", FULL),
+                      ("db2", XLS_ROWS), ("xls", XLS_ROWS), ("wq1", LOTUS_ROWS),
+                      ("wrk", LOTUS_ROWS), ("wks", WKS_ROWS)]:
+        out = os.path.join(work, f"gridsend_{rows}.{fmt}")
+        jobs.append(Job(fmt, rows, "gridsend", [g, "export", sheets[rows], out, "--type", fmt,
+                                                "--no-progress"], out, runs, "gridsend"))
+    return jobs
+
+
+def floor_jobs(bin_dir, work, sheets, runs):
+    f = os.path.join(bin_dir, "bench_floor")
+    jobs = []
+    for rows in sorted(sheets, reverse=True):
+        out = os.path.join(work, f"floor_{rows}.tsv")
+        jobs.append(Job("floor", rows, "floor", [f, sheets[rows], out], out, runs, "floor"))
+    return jobs
+
+
+def peer_jobs(work, sheets, fast, slow):
+    lo_dir = os.path.join(work, "lo")
+    os.makedirs(lo_dir, exist_ok=True)
+    lo = ["soffice", f"-env:UserInstallation=file://{work}/lo-profile", "--headless",
+          "--infilter=CSV:44,34,76,1", "--convert-to"]
+    sj = ["node", os.path.join(PEERS, "sheetjs_convert.js"), NODE_MODULES]
+    jobs = [
+        Job("tab", FULL, "Python csv", [PYTHON, os.path.join(PEERS, "csv_to_tsv.py"),
+                                        sheets[FULL], "py.tsv"], os.path.join(work, "py.tsv"),
+            fast, "peer"),
+        Job("csv", FULL, "SheetJS", sj + [sheets[FULL], "sj.csv", "csv"],
+            os.path.join(work, "sj.csv"), fast, "peer"),
+        Job("xls", XLS_ROWS, "SheetJS", sj + [sheets[XLS_ROWS], "sj.xls", "biff8"],
+            os.path.join(work, "sj.xls"), fast, "peer"),
+        Job("xls", XLS_ROWS, "python3-xlwt", [PYTHON, os.path.join(PEERS, "xlwt_write.py"),
+                                              sheets[XLS_ROWS], "xw.xls"],
+            os.path.join(work, "xw.xls"), slow, "peer"),
+        Job("csv", FULL, "ssconvert", ["ssconvert", "-T", "Gnumeric_stf:stf_csv", sheets[FULL],
+                                       "ss.csv"], os.path.join(work, "ss.csv"), slow, "peer"),
+        Job("xls", XLS_ROWS, "ssconvert", ["ssconvert", "-T", "Gnumeric_Excel:excel_biff8",
+                                           sheets[XLS_ROWS], "ss.xls"],
+            os.path.join(work, "ss.xls"), slow, "peer"),
+        Job("db", FULL, "ssconvert", ["ssconvert", "-T", "Gnumeric_paradox:paradox",
+                                      sheets[FULL], "ss.db"], os.path.join(work, "ss.db"),
+            slow, "peer"),
+        Job("xls", XLS_ROWS, "LibreOffice", lo + ["xls", "--outdir", lo_dir, sheets[XLS_ROWS]],
+            os.path.join(lo_dir, f"sheet_{XLS_ROWS}.xls"), slow, "peer"),
+        Job("db3", FULL, "LibreOffice", lo + ["dbf", "--outdir", lo_dir, sheets[FULL]],
+            os.path.join(lo_dir, f"sheet_{FULL}.dbf"), slow, "peer"),
+        Job("db3", FULL, "python3-dbf", [PYTHON, os.path.join(PEERS, "dbf_write.py"),
+                                         sheets[FULL], "pd.dbf"], os.path.join(work, "pd.dbf"),
+            slow, "peer"),
+    ]
+    # A peer that is not installed is left out, not counted as failed.
+    needs = {"ssconvert": "ssconvert", "LibreOffice": "soffice", "SheetJS": "node",
+             "python3-dbf": "python3-dbf", "python3-xlwt": "python3-xlwt"}
+    return [j for j in jobs if j.program not in needs or have(needs[j.program])]
+
+
+def scale_jobs(bin_dir, work, sheets, runs):
+    g = os.path.join(bin_dir, "gridsend")
+    jobs = []
+    for rows in (FULL, SCALE_ROWS):
+        for fmt in ("csv", "db3"):
+            for whole in (True, False):
+                out = os.path.join(work, f"scale_{rows}_{'all' if whole else 'a1'}.{fmt}")
+                argv = [g, "export", sheets[rows], out, "--type", fmt, "--no-progress"]
+                if not whole:
+                    argv += ["--range", "A1:A1"]
+                jobs.append(Job(fmt, rows, "gridsend" if whole else "gridsend A1:A1", argv,
+                                out, runs, "scale", cells=rows * COLUMNS if whole else 1))
+    f = os.path.join(bin_dir, "bench_floor")
+    out = os.path.join(work, f"scale_floor_{SCALE_ROWS}.tsv")
+    jobs.append(Job("floor", SCALE_ROWS, "floor", [f, sheets[SCALE_ROWS], out], out, runs,
+                    "scale"))
+    return jobs
+
+
+def sitting(jobs, work):
+    rounds = max(j.runs for j in jobs)
+    for r in range(rounds):
+        for j in jobs:
+            if r < j.runs:
+                j.run_once(work)
+        print(f"round {r + 1} of {rounds} done", file=sys.stderr, flush=True)
+
+
+def fmt_time(t):
+    return "-" if t is None else (f"{t:.3f}" if t < 10 else f"{t:.1f}")
+
+
+def fmt_rate(cells, t):
+    if t is None or t == 0:
+        return "-"
+    rate = cells / t
+    return f"{rate / 1e6:.2f} M" if rate >= 1e6 else f"{rate / 1e3:.0f} k"
+
+
+def machine():
+    cpu = "unknown CPU"
+    try:
+        with open("/proc/cpuinfo") as f:
+            cpu = next(line.split(":", 1)[1].strip() for line in f if line.startswith("model name"))
+    except (OSError, StopIteration):
+        pass
+    mem = ""
+    try:
+        with open("/proc/meminfo") as f:
+            kb = int(next(line.split()[1] for line in f if line.startswith("MemTotal")))
+            mem = f", {kb / 1024 / 1024:.0f} GiB memory"
+    except (OSError, StopIteration):
+        pass
+    return f"{os.cpu_count()} CPUs ({cpu}){mem}, {platform.system()} {platform.release()}"
+
+
+# Speed goals: how many times slower than gridsend each peer must be at least.
+PEER_GOALS = {"ssconvert": 25, "LibreOffice": 25, "python3-dbf": 25, "python3-xlwt": 7,
+              "SheetJS": 7, "Python csv": 1}
+
+
+def report(grid, floors, peers, scale):
+    lines = []
+    floor_by_rows = {j.rows: j for j in floors}
+    grid_by_fmt = {j.fmt: j for j in grid}
+    lines.append("| format | rows | program | median s | cells/s | peak MB | vs gridsend | "
+                 "gridsend / floor |")
+    lines.append("|---|---:|---|---:|---:|---:|---:|---:|")
+    goals = []
+    for g in grid:
+        fl = floor_by_rows.get(g.rows)
+        ratio = (g.median / fl.median) if g.median and fl and fl.median else None
+        status = g.failure or ""
+        lines.append(f"| {g.fmt} | {g.rows:,} | gridsend {status}| {fmt_time(g.median)} | "
+                     f"{fmt_rate(g.cells, g.median)} | {fmt_time(g.peak)} | 1 | "
+                     f"{'-' if ratio is None else f'{ratio:.2f}'} |")
+        if ratio is not None:
+            goals.append((f"gridsend {g.fmt} within 2x of the floor", ratio <= 2.0,
+                          f"{ratio:.2f}x"))
+        for p in peers:
+            if p.fmt != g.fmt:
+                continue
+            vs = (p.median / g.median) if p.median and g.median else None
+            lines.append(f"| {p.fmt} | {p.rows:,} | {p.program} {p.failure or ''}| "
+                         f"{fmt_time(p.median)} | {fmt_rate(p.cells, p.median)} | "
+                         f"{fmt_time(p.peak)} | {'-' if vs is None else f'{vs:.1f}'} | |")
+            if vs is not None:
+                need = PEER_GOALS.get(p.program, 1)
+                goals.append((f"{p.program} {p.fmt} at least {need}x slower than gridsend",
+                              vs >= need, f"{vs:.1f}x"))
+    for fl in floors:
+        lines.append(f"| floor (tsv) | {fl.rows:,} | floor {fl.failure or ''}| "
+                     f"{fmt_time(fl.median)} | {fmt_rate(fl.cells, fl.median)} | "
+                     f"{fmt_time(fl.peak)} | | 1 |")
+    if scale:
+        lines.append("")
+        lines.append("Memory in the number of rows (whole worksheet vs a one-cell range of the "
+                     "same worksheet, which loads it just the same):")
+        lines.append("")
+        lines.append("| format | rows | whole: median s | whole: peak MB | A1:A1: median s | "
+                     "A1:A1: peak MB | whole / A1:A1 peak |")
+        lines.append("|---|---:|---:|---:|---:|---:|---:|")
+        by_key = {(j.fmt, j.rows, j.program): j for j in scale}
+        for rows in (FULL, SCALE_ROWS):
+            for fmt in ("csv", "db3"):
+                w = by_key.get((fmt, rows, "gridsend"))
+                a = by_key.get((fmt, rows, "gridsend A1:A1"))
+                if not w or not a:
+                    continue
+                mem = (w.peak / a.peak) if w.peak and a.peak else None
+                lines.append(f"| {fmt} | {rows:,} | {fmt_time(w.median)} | {fmt_time(w.peak)} | "
+                             f"{fmt_time(a.median)} | {fmt_time(a.peak)} | "
+                             f"{'-' if mem is None else f'{mem:.2f}'} |")
+                if rows == SCALE_ROWS and mem is not None:
+                    goals.append((f"{fmt} at {rows:,} rows: peak within 1.2x of a one-cell range",
+                                  mem <= 1.2, f"{mem:.2f}x"))
+        fl = by_key.get(("floor", SCALE_ROWS, "floor"))
+        for fmt in ("csv", "db3"):
+            w = by_key.get((fmt, SCALE_ROWS, "gridsend"))
+            if fl and fl.median and w and w.median:
+                ratio = w.median / fl.median
+                goals.append((f"gridsend {fmt} at {SCALE_ROWS:,} rows within 2x of the floor",
+                              ratio <= 2.0, f"{ratio:.2f}x (floor {fmt_time(fl.median)} s)"))
+    failed = [j for j in grid + floors + peers + scale if j.failure]
+    lines.append("")
+    lines.append("Goals:")
+    lines.append("")
+    for text, ok, value in goals:
+        lines.append(f"- {'met' if ok else 'MISSED'}: {text} ({value})")
+    for j in failed:
+        lines.append(f"- FAILED RUN: {j.program} {j.fmt} {j.rows:,} rows: {j.failure}")
+    return lines
+
+
+def write_readme(text):
+    path = os.path.join(ROOT, "bench", "README.md")
+    begin, end = "<!-- compare:begin -->", "<!-- compare:end -->"
+    with open(path, encoding="utf-8") as f:
+        readme = f.read()
+    if begin not in readme or end not in readme:
+        sys.exit(f"{path} has no {begin} ... {end} section")
+    head, rest = readme.split(begin, 1)
+    _, tail = rest.split(end, 1)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(head + begin + "\n" + text + "\n" + end + tail)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--build", default=os.path.join(ROOT, "build", "bench-compare"))
+    ap.add_argument("--work", default=os.path.join(tempfile.gettempdir(), "gridsend-compare"))
+    ap.add_argument("--quick", action="store_true", help="one run of everything")
+    ap.add_argument("--no-peers", action="store_true")
+    ap.add_argument("--no-scale", action="store_true")
+    ap.add_argument("--no-install", action="store_true")
+    ap.add_argument("--readme", action="store_true")
+    args = ap.parse_args()
+
+    if not args.no_install:
+        install_missing()
+    bin_dir = build(os.path.abspath(args.build))
+    work = os.path.abspath(args.work)
+    os.makedirs(work, exist_ok=True)
+    rows = [FULL, XLS_ROWS, LOTUS_ROWS, WKS_ROWS] + ([] if args.no_scale else [SCALE_ROWS])
+    sheets = make_sheets(work, rows)
+    fast, slow = (1, 1) if args.quick else (5, 3)
+
+    grid = gridsend_jobs(bin_dir, work, sheets, fast)
+    floors = floor_jobs(bin_dir, work, {r: sheets[r] for r in rows if r != SCALE_ROWS}, fast)
+    peers = [] if args.no_peers else peer_jobs(work, sheets, fast, slow)
+    # Alternate: each format's gridsend run next to its peers, the floor among them.
+    jobs = []
+    for g in grid:
+        jobs.append(g)
+        jobs.extend(p for p in peers if p.fmt == g.fmt)
+    jobs.extend(floors)
+    sitting(jobs, work)
+    scale = [] if args.no_scale else scale_jobs(bin_dir, work, sheets, 1 if args.quick else 3)
+    if scale:
+        sitting(scale, work)
+
+    stamp = datetime.datetime.now().strftime("%Y-%m-%d %H:%M")
+    runs = "1 run each" if args.quick else f"medians of {fast} runs (gridsend, floor, Python " \
+                                           f"csv, SheetJS) and {slow} (the others)"
+    text = "\n".join([f"Measured {stamp} on {machine()}; {runs}; whole processes, loading the "
+                      "worksheet included. \"vs gridsend\" is the peer's time over gridsend's "
+                      "for the same file.", ""] + report(grid, floors, peers, scale))
+    print(text)
+    with open(os.path.join(work, "compare.md"), "w", encoding="utf-8") as f:
+        f.write(text + "\n")
+    if args.readme:
+        write_readme(text)
+
+
+if __name__ == "__main__":
+    main()
