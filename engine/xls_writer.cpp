@@ -29,8 +29,10 @@ using le::Bytes;
 constexpr uint16_t kXfGeneral = biff::xf::kStyleCount;
 constexpr uint16_t kXfDate = biff::xf::kStyleCount + 1;
 constexpr uint16_t kXfDateTime = biff::xf::kStyleCount + 2;
+constexpr uint16_t kXfTime = biff::xf::kStyleCount + 3;
 constexpr uint16_t kFormatDate = biff::format::kFirstUserIndex;
 constexpr uint16_t kFormatDateTime = biff::format::kFirstUserIndex + 1;
+constexpr uint16_t kFormatTime = biff::format::kFirstUserIndex + 2;
 // Four FONT records: the format reserves the first four (and never uses index 4).
 constexpr int kFontCount = 4;
 constexpr uint16_t kFontHeight = 200;  // 10 points
@@ -202,6 +204,14 @@ Status XlsWriter::putValue(uint16_t row, uint16_t column, const Value& value) {
     biff::PutNumber(row_, row, column, kXfGeneral, value.number);
     return Status::Ok();
   }
+  if (value.number >= 0.0 && value.number < 1.0) {
+    // A time of day alone (the worksheet hands times over as bare day fractions): a spreadsheet
+    // keeps it as the fraction under a time format. Midnight of 30 December 1899 reads the
+    // same way, since its value is 0 as well.
+    const double rounded = std::round(value.number * kMsPerDay) / kMsPerDay;
+    biff::PutNumber(row_, row, column, kXfTime, rounded < 1.0 ? rounded : 0.0);
+    return Status::Ok();
+  }
   if (const auto serial = DateValueToSpreadsheetSerial(value.number)) {
     // To the whole millisecond, as the hub reads the time of day: a date that came as a day
     // number of the toolkit carries binary noise in its last bits, which a reader would show as
@@ -265,10 +275,12 @@ Status XlsWriter::finish() {
   for (int i = 0; i < kFontCount; ++i) biff::PutFont(globals, kFontHeight, fontName);
   biff::PutFormat(globals, kFormatDate, AsciiText(U"yyyy-mm-dd"));
   biff::PutFormat(globals, kFormatDateTime, AsciiText(U"yyyy-mm-dd hh:mm:ss"));
+  biff::PutFormat(globals, kFormatTime, AsciiText(U"hh:mm:ss"));
   for (uint16_t i = 0; i < biff::xf::kStyleCount; ++i) biff::PutStyleXf(globals, 0, i == 0);
   biff::PutCellXf(globals, biff::format::kGeneral);  // kXfGeneral
   biff::PutCellXf(globals, kFormatDate);             // kXfDate
   biff::PutCellXf(globals, kFormatDateTime);         // kXfDateTime
+  biff::PutCellXf(globals, kFormatTime);             // kXfTime
   biff::PutNormalStyle(globals);
   const size_t sheetOffsetField = biff::PutBoundsheet(globals, AsciiText(U"Sheet1"));
 

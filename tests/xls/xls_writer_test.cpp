@@ -191,8 +191,9 @@ TEST(XlsWriter, StreamStructure) {
   // Globals, then the sheet.
   const std::vector<uint16_t> expected = {
       0x0809, 0x0042, 0x003D, 0x0022, 0x0031, 0x0031, 0x0031, 0x0031, 0x041E, 0x041E,
+      0x041E, 0x00E0, 0x00E0, 0x00E0, 0x00E0, 0x00E0, 0x00E0, 0x00E0, 0x00E0, 0x00E0,
       0x00E0, 0x00E0, 0x00E0, 0x00E0, 0x00E0, 0x00E0, 0x00E0, 0x00E0, 0x00E0, 0x00E0,
-      0x00E0, 0x00E0, 0x00E0, 0x00E0, 0x00E0, 0x00E0, 0x00E0, 0x00E0, 0x0293, 0x0085,
+      0x0293, 0x0085,
       0x00FC, 0x000A, 0x0809, 0x0200, 0x00FD, 0x0203, 0x023E, 0x000A};
   EXPECT_EQ(ids, expected);
   // BOUNDSHEET points at the sheet's BOF.
@@ -202,10 +203,11 @@ TEST(XlsWriter, StreamStructure) {
   EXPECT_EQ(GetU16(p + 6), 0x0010);
   EXPECT_EQ(wb.formats.at(164), u"yyyy-mm-dd");
   EXPECT_EQ(wb.formats.at(165), u"yyyy-mm-dd hh:mm:ss");
-  ASSERT_EQ(wb.xfFormats.size(), 18u);
+  ASSERT_EQ(wb.xfFormats.size(), 19u);
   EXPECT_EQ(wb.xfFormats[15], 0);
   EXPECT_EQ(wb.xfFormats[16], 164);
   EXPECT_EQ(wb.xfFormats[17], 165);
+  EXPECT_EQ(wb.xfFormats[18], 166);
 }
 
 TEST(XlsWriter, Dates) {
@@ -226,7 +228,9 @@ TEST(XlsWriter, Dates) {
       {"a time of day takes the date-time format", 36585.75, false, 36585.75, U"", 17},
       {"a time before March 1900 keeps its fraction", 2.5, false, 1.5, U"", 17},
       {"31 December 1899 has no serial: ISO text", 1, true, 0, U"1899-12-31", 15},
-      {"30 December 1899", 0, true, 0, U"1899-12-30", 15},
+      {"a time of day alone is its fraction under the time format", 0.75, false, 0.75, U"", 18},
+      {"midnight alone (and 30 December 1899, the same value)", 0, false, 0, U"", 18},
+      {"a time that rounds up to midnight", 1 - 1e-10, false, 0, U"", 18},
       {"with a time of day", 1.75, true, 0, U"1899-12-31 18:00:00", 15},
       {"rounded to the millisecond", 36526 + 1.0 / 86400 - 3e-10, false, -1, U"", 17},
       {"with milliseconds", -18095 + 0.5 + 0.25 / 86400, true, 0, U"1850-06-15 12:00:00.250", 15},
