@@ -47,6 +47,10 @@ bool ByteSource::Rewind() {
 
 DelimitedReader::DelimitedReader(ByteSource& source, char delimiter)
     : source_(source), delimiter_(delimiter) {
+  for (unsigned char c : {static_cast<unsigned char>(delimiter), static_cast<unsigned char>('\n'),
+                          static_cast<unsigned char>('\r'), static_cast<unsigned char>('\0')})
+    stopsBare_[c] = true;
+  for (unsigned char c : {'"', '\n', '\r', '\0'}) stopsQuoted_[c] = true;
   field_.reserve(KeptBytes);
 }
 
@@ -65,6 +69,21 @@ void DelimitedReader::Keep(int c) {
     field_.push_back(static_cast<char>(c));
   else
     truncated_ = true;
+}
+
+void DelimitedReader::KeepRun(const char* bytes, std::size_t n) {
+  const std::size_t room = KeptBytes - field_.size();
+  if (n > room) {
+    truncated_ = true;
+    n = room;
+  }
+  field_.append(bytes, n);
+}
+
+std::size_t DelimitedReader::PlainRun(std::string_view bytes, const bool* stops) {
+  std::size_t i = 0;
+  while (i < bytes.size() && !stops[static_cast<unsigned char>(bytes[i])]) ++i;
+  return i;
 }
 
 DelimitedReader::Result DelimitedReader::Fail(std::string text, uint64_t line) {
@@ -117,6 +136,11 @@ DelimitedReader::Result DelimitedReader::Next() {
     source_.Get();
     uint64_t opened = line_;
     for (;;) {
+      const std::string_view ahead = source_.Buffered();
+      const std::size_t run = PlainRun(ahead, stopsQuoted_);
+      KeepRun(ahead.data(), run);
+      source_.Skip(run);
+      if (run != 0 && run == ahead.size()) continue;
       c = source_.Get();
       if (c < 0) {
         if (source_.Failed()) return Fail("the file cannot be read", line_);
@@ -138,6 +162,11 @@ DelimitedReader::Result DelimitedReader::Next() {
     // After the closing quote, anything up to the delimiter belongs to the field as written.
   }
   for (;;) {
+    const std::string_view ahead = source_.Buffered();
+    const std::size_t run = PlainRun(ahead, stopsBare_);
+    KeepRun(ahead.data(), run);
+    source_.Skip(run);
+    if (run != 0 && run == ahead.size()) continue;
     c = source_.Get();
     if (c < 0) {
       if (source_.Failed()) return Fail("the file cannot be read", line_);

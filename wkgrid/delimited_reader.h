@@ -26,6 +26,14 @@ class ByteSource {
     if (pos_ == end_ && !Refill()) return -1;
     return static_cast<unsigned char>(*pos_);
   }
+  // The bytes read ahead and not yet taken, refilled when none are left; empty at the end.
+  // Lets the reader take a run of plain bytes at once instead of byte by byte.
+  std::string_view Buffered() {
+    if (pos_ == end_ && !Refill()) return {};
+    return {pos_, static_cast<std::size_t>(end_ - pos_)};
+  }
+  // Takes n bytes of Buffered().
+  void Skip(std::size_t n) { pos_ += n; }
   bool Rewind();
   bool Failed() const { return failed_; }
 
@@ -65,11 +73,17 @@ class DelimitedReader {
 
  private:
   void Keep(int c);
+  void KeepRun(const char* bytes, std::size_t n);
+  // The length of the run at the start of bytes that holds no byte marked in stops.
+  static std::size_t PlainRun(std::string_view bytes, const bool* stops);
   Result Fail(std::string text, uint64_t line);
   Result EndField(int c);
 
   ByteSource& source_;
   char delimiter_;
+  // The bytes that end a run of plain field bytes, outside and inside quotes.
+  bool stopsBare_[256] = {};
+  bool stopsQuoted_[256] = {};
   std::string field_;
   bool truncated_ = false;
   bool atRecordStart_ = true;

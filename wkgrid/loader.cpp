@@ -74,6 +74,15 @@ bool Measure(DelimitedReader& reader, Shape& shape, std::string& error) {
   }
 }
 
+// Plain ASCII of at most 255 bytes is stored as it stands: sanitising would copy it unchanged.
+bool StoresAsItStands(std::string_view field) {
+  if (field.size() > MaxTextBytes) return false;
+  for (char c : field) {
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\0') return false;
+  }
+  return true;
+}
+
 void StoreField(Sheet& sheet, Cell& cell, std::string_view field, bool truncated) {
   // A field cut short is text, whatever its start looks like.
   TypedField t = truncated ? TypedField{CELL_KIND_TEXT, 0, 0, 0.0} : TypeField(field);
@@ -83,7 +92,7 @@ void StoreField(Sheet& sheet, Cell& cell, std::string_view field, bool truncated
   cell.number = t.number;
   cell.formatCategory = t.formatCategory;
   cell.dateKind = t.dateKind;
-  cell.text = sheet.AddText(StoredText(field));
+  cell.text = StoresAsItStands(field) ? sheet.AddText(field) : sheet.AddText(StoredText(field));
   if (t.kind == CELL_KIND_NUMBER) cell.flags = HasDisplay;
 }
 

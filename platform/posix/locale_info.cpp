@@ -6,7 +6,9 @@
 #include <locale.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/locale_info.h"
 #include "platform/locale_seam.h"
@@ -15,21 +17,54 @@ namespace {
 
 constexpr uint32_t LocaleSystemDefault = 0x0800u;
 
-// The LC_TIME locale of the environment; the C locale when the environment names one that is
-// not installed, which is what the process itself would run under then.
+// Loading a locale's data costs far more than reading an item of it, and an export reads items
+// for every date and time cell it writes as text: the last locale loaded is kept for as long as
+// the environment names the same one. The environment is still read on every call, so a change
+// of the user's settings applies from the next read on. One per thread, as nothing is locked.
+class LoadedTimeLocale {
+ public:
+  LoadedTimeLocale() = default;
+  LoadedTimeLocale(const LoadedTimeLocale&) = delete;
+  LoadedTimeLocale& operator=(const LoadedTimeLocale&) = delete;
+  ~LoadedTimeLocale() {
+    if (loc_ != static_cast<locale_t>(nullptr)) freelocale(loc_);
+  }
+
+  // The LC_TIME locale of the environment; the C locale when the environment names one that
+  // is not installed, which is what the process itself would run under then. Null when not
+  // even that can be had.
+  locale_t Current() {
+    scratch_.clear();
+    // What newlocale(LC_TIME_MASK, "") reads; an unset variable differs from an empty one.
+    for (const char* name : {"LC_ALL", "LC_TIME", "LANG", "LOCPATH"}) {
+      const char* value = std::getenv(name);
+      scratch_.push_back(value != nullptr ? '=' : '-');
+      if (value != nullptr) scratch_.append(value);
+      scratch_.push_back('\0');
+    }
+    if (loc_ != static_cast<locale_t>(nullptr) && scratch_ == key_) return loc_;
+    locale_t fresh = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
+    if (fresh == static_cast<locale_t>(nullptr)) {
+      fresh = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(nullptr));
+    }
+    if (loc_ != static_cast<locale_t>(nullptr)) freelocale(loc_);
+    loc_ = fresh;
+    key_.swap(scratch_);
+    return loc_;
+  }
+
+ private:
+  locale_t loc_ = static_cast<locale_t>(nullptr);
+  std::string key_;      // the environment loc_ was loaded under
+  std::string scratch_;  // the environment now; kept to reuse its storage
+};
+
 class TimeLocale {
  public:
   TimeLocale() {
-    loc_ = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
-    if (loc_ == static_cast<locale_t>(nullptr)) {
-      loc_ = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(nullptr));
-    }
+    thread_local LoadedTimeLocale loaded;
+    loc_ = loaded.Current();
   }
-  ~TimeLocale() {
-    if (loc_ != static_cast<locale_t>(nullptr)) freelocale(loc_);
-  }
-  TimeLocale(const TimeLocale&) = delete;
-  TimeLocale& operator=(const TimeLocale&) = delete;
 
   bool ok() const { return loc_ != static_cast<locale_t>(nullptr); }
   const char* item(nl_item what) const {
