@@ -269,7 +269,9 @@ class DbaseWriter final : public Writer {
 
   void putText(size_t i, const Value& v) {
     encoded_.clear();
-    if (v.kind == ValueKind::Text) {
+    if (v.kind == ValueKind::Text && EncodesAsItStands(v.text)) {
+      encoded_.assign(v.text);
+    } else if (v.kind == ValueKind::Text) {
       DecodeHostText(v.text, decoded_);
       EncodeCodePage(decoded_, format_.codePage, encoded_);
     } else if (v.kind == ValueKind::Number) {
@@ -441,6 +443,44 @@ class DbaseWriter final : public Writer {
   std::string encoded_;
 };
 
+// Most numbers a worksheet holds are short: integers below 10^15, or decimals whose shortest
+// round-trip text has at most 15 significant digits. For those the text of 15 significant
+// digits is that shortest text (the double lies within half an ulp of it, far less than half a
+// unit of the 15th digit), so one shortest conversion gives decimals and the integer part.
+// False for every other number, which then takes the general path.
+bool ShapeShortNumber(double value, NumberShape& shape) {
+  const double magnitude = std::fabs(value);
+  if (!(magnitude < 1e15)) return false;
+  char buf[64];
+  if (magnitude == std::trunc(magnitude)) {
+    const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(value));
+    shape.decimals = 0;
+    shape.intLength = shape.roundedLength = static_cast<int>(r.ptr - buf);
+    return true;
+  }
+  if (magnitude < 1e-4) return false;  // written with an exponent: the general path
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+  const char* end = r.ptr;
+  const char* point = std::find(static_cast<const char*>(buf), end, '.');
+  if (point == end) return false;
+  int significant = 0;
+  bool leading = true;
+  for (const char* q = buf; q < end; ++q) {
+    if (*q < '0' || *q > '9') continue;
+    if (leading && *q == '0') continue;
+    leading = false;
+    ++significant;
+  }
+  if (significant > 15) return false;
+  shape.decimals = static_cast<int>(end - point - 1);
+  shape.intLength = static_cast<int>(point - buf);
+  shape.roundedLength = static_cast<int>(FormatNumber(value, 0, buf, sizeof buf));
+  // -0.3 is "0" with no decimals but "-0.3" with one: the sign still needs its place.
+  if (value < 0 && buf[0] != '-') shape.roundedLength += 1;
+  shape.roundedLength = std::max(shape.roundedLength, shape.intLength);
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::string> MakeFieldNames(std::span<const Variable> variables) {
@@ -470,6 +510,7 @@ bool ShapeNumber(double value, NumberShape& shape) {
     shape.intLength = shape.roundedLength = 1;
     return true;
   }
+  if (ShapeShortNumber(value, shape)) return true;
   // 15 significant digits: "d.dddddddddddddde+XX".
   auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
   const char* p = buf;

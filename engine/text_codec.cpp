@@ -194,6 +194,13 @@ void DecodeHostText(std::string_view text, std::u32string& out) {
   }
 }
 
+bool EncodesAsItStands(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return GsHostTextIsUtf8() != 0;
+}
+
 void EncodeCodePage(std::u32string_view text, CodePage page, std::string& out) {
   out.clear();
   out.reserve(text.size());

@@ -1,0 +1,101 @@
+// The shape of an N field's number comes from a short path for the common numbers (integers,
+// decimals of at most 15 significant digits) and a general one for the rest. Both must agree
+// with the definition: the text of 15 significant digits decides the decimals, and the fixed
+// texts with those decimals and with none give the integer parts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "engine/dbase_common.h"
+
+namespace {
+
+using tblw::dbase::FormatNumber;
+using tblw::dbase::NumberShape;
+using tblw::dbase::ShapeNumber;
+
+// The definition, spelled out with no shortcut.
+NumberShape Defined(double v) {
+  NumberShape s;
+  char buf[400];
+  if (v == 0.0) {
+    s.intLength = s.roundedLength = 1;
+    return s;
+  }
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+  const std::string sci(buf, r.ptr);
+  const size_t e = sci.find('e');
+  std::string mantissa = sci.substr(0, e);
+  const int exponent = std::stoi(sci.substr(e + 1));
+  while (mantissa.back() == '0') mantissa.pop_back();
+  if (mantissa.back() == '.') mantissa.pop_back();
+  const int significant = static_cast<int>(
+      std::count_if(mantissa.begin(), mantissa.end(), [](char c) { return c >= '0' && c <= '9'; }));
+  s.decimals = std::max(0, significant - 1 - exponent);
+  if (std::fabs(v) >= 1e20) {
+    s.intLength = (v < 0 ? 2 : 1) + static_cast<int>(std::floor(std::log10(std::fabs(v))));
+    s.roundedLength = s.intLength;
+    return s;
+  }
+  const size_t n = FormatNumber(v, std::min(s.decimals, 30), buf, sizeof buf);
+  s.intLength = static_cast<int>(std::find(buf, buf + n, '.') - buf);
+  s.roundedLength = static_cast<int>(FormatNumber(v, 0, buf, sizeof buf));
+  if (v < 0 && buf[0] != '-') s.roundedLength += 1;
+  s.roundedLength = std::max(s.roundedLength, s.intLength);
+  return s;
+}
+
+void ExpectDefined(double v) {
+  NumberShape got;
+  ASSERT_TRUE(ShapeNumber(v, got)) << v;
+  const NumberShape want = Defined(v);
+  EXPECT_EQ(got.decimals, want.decimals) << v;
+  EXPECT_EQ(got.intLength, want.intLength) << v;
+  EXPECT_EQ(got.roundedLength, want.roundedLength) << v;
+}
+
+TEST(NumberShape, EdgesOfTheShortPath) {
+  const double cases[] = {
+      1.0, -1.0, 12345.0, -999999999999999.0, 999999999999999.0, 1e15, -1e15, 1e15 + 2,
+      9007199254740993.0, 0.5, -0.5, -0.3, 0.3, 0.1 + 0.2, 99.995, -99.995, 6271.28, -2865.45,
+      0.569204, 1e-4, 1.5e-4, 9.99e-5, -1e-4, 123456789012345.6, 12345678901234.56,
+      1234567890.123456, 0.123456789012345, 0.1234567890123456, 2.5, 3.5, -2.5, 1e20, -1e22,
+      1.7976931348623157e308, 4.9e-324, 0.049999999999999996, 1e14 + 0.5,
+  };
+  for (double v : cases) ExpectDefined(v);
+}
+
+TEST(NumberShape, RandomNumbersOfEveryLength) {
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < 200000; ++i) {
+    double v = 0.0;
+    switch (i % 4) {
+      case 0:  // decimals as a worksheet writes them: up to 17 digits, a point anywhere
+      {
+        const int digits = 1 + static_cast<int>(rng() % 17);
+        const int64_t mantissa = static_cast<int64_t>(rng() % 100000000000000000ULL) %
+                                 static_cast<int64_t>(std::pow(10.0, digits));
+        v = static_cast<double>(mantissa) / std::pow(10.0, static_cast<double>(rng() % 18));
+        break;
+      }
+      case 1: v = static_cast<double>(static_cast<int64_t>(rng()) >> (rng() % 63)); break;
+      case 2: v = std::ldexp(static_cast<double>(rng() >> 11), -static_cast<int>(rng() % 80)); break;
+      default: {
+        uint64_t bits = rng();
+        std::memcpy(&v, &bits, sizeof v);
+        if (!std::isfinite(v)) v = 1.0;
+      }
+    }
+    if (rng() % 2) v = -v;
+    ExpectDefined(v);
+    if (HasFailure()) break;
+  }
+}
+
+}  // namespace
