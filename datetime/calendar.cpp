@@ -22,7 +22,7 @@ constexpr int16_t MonthStartTable[2][12] = {
 };
 
 // Julian day count of 3 September 1752, the first day reckoned in the Gregorian calendar
-// (14 September 1752 there). DayNumberToDate checks it against JulianDayCount(9, 3, 1752).
+// (14 September 1752 there): JulianDayCount(9, 3, 1752), which the calendar suite checks.
 constexpr int32_t SwitchDay = 2361222;
 
 int32_t Saturate32(int64_t v) {

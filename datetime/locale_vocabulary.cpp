@@ -27,10 +27,11 @@ int ReadLocale(uint32_t lctype, char* buffer, int length) {
   return GsGetLocaleInfo(GS_LOCALE_USER_DEFAULT, lctype, buffer, length);
 }
 
-// A separator the locale cannot give (or gives empty, or longer than 3 characters) is
-// replaced by the one the readers fall back to, so a text written with it reads back.
+// The separator is the whole text the locale gives, an empty one included (the user's
+// settings then join the fields directly). One the locale cannot give, or gives longer than
+// 3 characters, is replaced by the one the readers fall back to.
 void ReadSeparator(uint32_t lctype, const char* fallback, char (&separator)[SeparatorReadLength]) {
-  if (ReadLocale(lctype, separator, SeparatorReadLength) == 0 || separator[0] == '\0') {
+  if (ReadLocale(lctype, separator, SeparatorReadLength) == 0) {
     TextBuilder(separator, sizeof separator).Append(fallback);
   }
 }

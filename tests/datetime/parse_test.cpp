@@ -151,6 +151,16 @@ TEST_F(ParseTest, OtherDateOrders) {
   };
   for (const Case& c : ymd) ExpectDateTime(c);
 
+  InstallLocale({{GS_LOCALE_IDATE, "1"}});
+  const Case dmySlash[] = {
+      {"30/12/1899", 1, 2415019.0},
+      {"32/1/2000", 0, kUntouched},
+      {"1/13/2000", 0, kUntouched},
+      {"30/12/00", 1, Day(12, 30, 2000)},
+      {"30/12", 1, Day(12, 30, 2001)},
+  };
+  for (const Case& c : dmySlash) ExpectDateTime(c);
+
   InstallLocale({{GS_LOCALE_IDATE, "1"}, {GS_LOCALE_SDATE, "."}});
   const Case dmy[] = {
       {"30.12.1899", 1, 2415019.0},

@@ -35,10 +35,12 @@ TEST_F(VocabularyTest, Patterns) {
        "HH:mm:ss:uu"},
       {"three-character separators fit", "0", "-/-", " : ", 0, "M-/-d-/-yyyy",
        "HH : mm : ss : uu"},
-      // A separator the locale cannot give, or gives empty or longer than 3 characters,
-      // falls back to the one the readers use.
+      // Empty separators are the locale's own: the fields are joined directly.
+      {"empty separators", "1", "", "", 1, "dMyyyy", "HHmmssuu"},
+      {"blank separators", "2", " ", " ", 2, "yyyy M d", "HH mm ss uu"},
+      // A separator the locale cannot give, or gives longer than 3 characters, falls back to
+      // the one the readers use.
       {"separators that cannot be read", "0", nullptr, nullptr, 0, "M/d/yyyy", "HH:mm:ss:uu"},
-      {"empty separators", "1", "", "", 1, "d/M/yyyy", "HH:mm:ss:uu"},
       {"separators too long", "2", "----", "::::", 2, "yyyy/M/d", "HH:mm:ss:uu"},
   };
   for (const Case& c : cases) {
