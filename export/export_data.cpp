@@ -24,9 +24,9 @@ namespace {
 constexpr int kTitleSize = 256;
 
 struct Run {
-  GsWindow window;
-  GsSheet sheet;
-  const char* path;
+  GsWindow window = 0;
+  GsSheet sheet = 0;
+  const char* path = nullptr;
   GsEnvironment handle = -1;
   GsModule keptModule = 0;
   int32_t colFirst = 0, colLast = 0, rowFirst = 0, rowLast = 0;
@@ -34,6 +34,8 @@ struct Run {
   int32_t format = 0;
   int32_t allStrings = 0;
   std::vector<int32_t> types;
+  bool outputOpen = false;  // TBW_OpenOutFile succeeded
+  bool cursorOn = false;    // the wait cursor was begun
 };
 
 // Declares variable i for the column colFirst + i, named by its trimmed title. False, with
@@ -113,6 +115,7 @@ int32_t TypeDeclareWrite(Run& run) {
     return FinishExport(run.handle, message, run.keptModule, 0, 0);
   if (TBW_OpenOutFile(run.handle, run.format, run.path) < 0)
     return FinishExport(run.handle, EngineMessage(run.handle), run.keptModule, 0, 0);
+  run.outputOpen = true;
   switch (WriteRecords(run)) {
     case LoopEnd::ReadFailed:
       return FinishExport(run.handle, LoadMessage(kStringReadError), run.keptModule, 0, 1);
@@ -125,8 +128,6 @@ int32_t TypeDeclareWrite(Run& run) {
 
 uint16_t ExportRun(Run& run, int32_t col1, int32_t row1, int32_t col2, int32_t row2,
                    const char* fileType) {
-  run.keptModule = GsGetResourceModule();
-  GsSetResourceModule(OwnModule());
   run.colFirst = std::min(col1, col2);
   run.colLast = std::max(col1, col2);
   run.rowFirst = std::min(row1, row2);
@@ -147,6 +148,7 @@ uint16_t ExportRun(Run& run, int32_t col1, int32_t row1, int32_t col2, int32_t r
   TBW_InitUserDict(run.handle, run.colCount);
 
   GsBeginWaitCursor();
+  run.cursorOn = true;
   const int32_t result = TypeDeclareWrite(run);
   run.types.clear();
   run.types.shrink_to_fit();
@@ -163,11 +165,22 @@ uint16_t GS_WINAPI _ExportData(uint32_t a1, uint32_t a2, GsWindow window, GsShee
   if (a1 == 0 || a2 == 0 || !GsIsWindow(window) || sheet == 0 || path == nullptr ||
       path[0] == '\0')
     return 0;
-  Run run{window, sheet, path, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, {}};
+  Run run;
+  run.window = window;
+  run.sheet = sheet;
+  run.path = path;
+  run.keptModule = GsGetResourceModule();
+  GsSetResourceModule(OwnModule());
   try {
     return ExportRun(run, col1, row1, col2, row2, fileType);
   } catch (...) {
-    // Out of memory: nothing may cross into the host.
+    // Out of memory part-way: nothing may cross into the host, and the host gets back what
+    // every other exit gives back. The record in progress keeps the user's file, as after a
+    // cell that cannot be read.
+    if (run.outputOpen) TBW_SetVarMissing(run.handle, 0);
+    FinishExport(run.handle, std::string(), run.keptModule, 0, run.outputOpen ? 1 : 0);
+    std::vector<int32_t>().swap(run.types);
+    if (run.cursorOn) GsEndWaitCursor();
     return 0;
   }
 }

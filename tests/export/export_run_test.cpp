@@ -3,7 +3,9 @@
 // the box.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <new>
 
 #include "export/column_typing.h"
 #include "export/gridsend.h"
@@ -14,6 +16,26 @@
 #include "platform/window_handles.h"
 #include "tests/export/recorder.h"
 #include "tests/export/sheet_fixture.h"
+
+// One allocation made to fail, as when memory runs out part-way through a run.
+namespace {
+bool failNextAllocation = false;
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (failNextAllocation) {
+    failNextAllocation = false;
+    throw std::bad_alloc();
+  }
+  if (void* p = std::malloc(size != 0 ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+// The pair of the malloc above.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -140,6 +162,24 @@ TEST_P(ExportExit, ClosesRestoresAndReportsAsItShould) {
 
 INSTANTIATE_TEST_SUITE_P(Exits, ExportExit, ::testing::ValuesIn(kExits),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ExportRun, MemoryRunningOutClosesAndRestoresLikeEveryExit) {
+  TestSheet sheet(1, 2);
+  sheet.title(1, "T").number(1, 1, 1).number(1, 2, 2);
+  // The first allocation after the wait cursor is on is the column-type list's.
+  GsSetWaitCursorHandler(
+      [](void*, int begin) {
+        LogEvent(begin ? "WaitCursor begin" : "WaitCursor end");
+        if (begin) failNextAllocation = true;
+      },
+      nullptr);
+  EXPECT_EQ(Export(sheet, 1, 1, 1, 2, "xls"), 0);
+  failNextAllocation = false;
+  const Log expected = {"OpenEnvironment @own", "InitUserDict 7 1", "WaitCursor begin",
+                        "CloseEnvironment 7 @own", "WaitCursor end"};
+  EXPECT_EQ(log(), expected) << Joined(log());
+  EXPECT_EQ(GsGetResourceModule(), TheRecorder().keptModule);
+}
 
 TEST_F(ExportRun, ArgumentChecksFailWithoutAnyEffect) {
   TestSheet sheet(1, 1);
