@@ -8,7 +8,13 @@
 uint32_t GS_WINAPI GsGetModuleFileName(uintptr_t module, char* buffer, uint32_t size) {
   if (buffer == nullptr || size == 0) return 0;
   std::string path;
-  if (!gsplatform::ModulePath(module, path)) {
+  bool known = false;
+  try {
+    known = gsplatform::ModulePath(module, path);
+  } catch (...) {
+    known = false;  // out of memory: as an unknown module, never an exception into a caller
+  }
+  if (!known) {
     buffer[0] = '\0';
     return 0;
   }

@@ -79,7 +79,11 @@ uintptr_t GS_WINAPI GsModuleFromAddress(const void* address) {
 int GS_WINAPI GsLoadString(uintptr_t module, uint32_t id, char* buffer, int size) {
   if (buffer == nullptr || size <= 0) return 0;
   std::string text;
-  if (!StringFromTable(module, id, text)) text.clear();
+  try {
+    if (!StringFromTable(module, id, text)) text.clear();
+  } catch (...) {
+    text.clear();  // out of memory: as a missing string, never an exception into a caller
+  }
   size_t n = text.size() < static_cast<size_t>(size) ? text.size() : static_cast<size_t>(size) - 1;
   // Never cut a UTF-8 sequence in two.
   while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;

@@ -13,6 +13,8 @@ namespace {
 
 using gsplatform::GetU16;
 
+constexpr size_t kNodeHeaderSize = 6;  // wLength, wValueLength, wType
+
 // The version resource of a file: resource 1 of type RT_VERSION in its resource section.
 bool ReadVersionResource(const char* fileName, std::vector<uint8_t>& out) {
   if (fileName == nullptr || fileName[0] == '\0') return false;
@@ -21,7 +23,7 @@ bool ReadVersionResource(const char* fileName, std::vector<uint8_t>& out) {
   std::span<const uint8_t> data;
   if (!gsplatform::FindResource(section, gsplatform::kResourceVersion, 1,
                                 gsplatform::kLanguageUsEnglish, data) ||
-      data.empty())
+      data.size() < kNodeHeaderSize)
     return false;
   out.assign(data.begin(), data.end());
   return true;
@@ -136,24 +138,39 @@ constexpr Language kLanguages[] = {
 
 uint32_t GS_WINAPI GsGetFileVersionInfoSize(const char* fileName, uint32_t* handle) {
   if (handle != nullptr) *handle = 0;
-  std::vector<uint8_t> data;
-  if (!ReadVersionResource(fileName, data)) return 0;
-  return static_cast<uint32_t>(data.size());
+  try {
+    std::vector<uint8_t> data;
+    if (!ReadVersionResource(fileName, data)) return 0;
+    return static_cast<uint32_t>(data.size());
+  } catch (...) {
+    return 0;  // out of memory: as no version resource, never an exception into a caller
+  }
 }
 
 int GS_WINAPI GsGetFileVersionInfo(const char* fileName, uint32_t /*handle*/, uint32_t size,
                                    void* data) {
-  if (data == nullptr || size == 0) return 0;
-  std::vector<uint8_t> resource;
-  if (!ReadVersionResource(fileName, resource)) return 0;
-  const size_t n = resource.size() < size ? resource.size() : size;
-  std::memcpy(data, resource.data(), n);
-  return 1;
+  if (data == nullptr || size < kNodeHeaderSize) return 0;
+  try {
+    std::vector<uint8_t> resource;
+    if (!ReadVersionResource(fileName, resource)) return 0;
+    const size_t n = resource.size() < size ? resource.size() : size;
+    auto* block = static_cast<uint8_t*>(data);
+    std::memcpy(block, resource.data(), n);
+    // Every query is bounded by the root's length: in a block cut short (or a torn resource)
+    // it must not reach beyond the bytes copied.
+    if (GetU16(block) > n) {
+      block[0] = static_cast<uint8_t>(n);
+      block[1] = static_cast<uint8_t>(n >> 8);
+    }
+    return 1;
+  } catch (...) {
+    return 0;  // out of memory: the file cannot be read, never an exception into a caller
+  }
 }
 
-int GS_WINAPI GsVerQueryValue(const void* block, const char* subBlock, void** value,
-                              uint32_t* length) {
-  if (block == nullptr || subBlock == nullptr || value == nullptr || length == nullptr) return 0;
+namespace {
+
+int QueryValue(const void* block, const char* subBlock, void** value, uint32_t* length) {
   const auto* base = static_cast<const uint8_t*>(block);
   // The root's own length bounds every read.
   std::span<const uint8_t> bytes(base, GetU16(base));
@@ -182,6 +199,18 @@ int GS_WINAPI GsVerQueryValue(const void* block, const char* subBlock, void** va
   *value = const_cast<uint8_t*>(base + node.value);
   *length = static_cast<uint32_t>(node.valueBytes);
   return 1;
+}
+
+}  // namespace
+
+int GS_WINAPI GsVerQueryValue(const void* block, const char* subBlock, void** value,
+                              uint32_t* length) {
+  if (block == nullptr || subBlock == nullptr || value == nullptr || length == nullptr) return 0;
+  try {
+    return QueryValue(block, subBlock, value, length);
+  } catch (...) {
+    return 0;  // out of memory (a long key): not found, never an exception into a caller
+  }
 }
 
 uint32_t GS_WINAPI GsVerLanguageName(uint32_t lang, char* buffer, uint32_t size) {

@@ -17,7 +17,11 @@ uintptr_t GS_WINAPI GsCreateWindow(void) {
   for (uintptr_t tries = 0; tries < kLastHandle; ++tries) {
     lastIssued = lastIssued >= kLastHandle ? 1 : lastIssued + 1;
     if (windows.find(lastIssued) == windows.end()) {
-      windows.emplace(lastIssued, std::string());
+      try {
+        windows.emplace(lastIssued, std::string());
+      } catch (...) {
+        return 0;  // out of memory: no window, never an exception into a caller
+      }
       return lastIssued;
     }
   }
@@ -31,7 +35,11 @@ int GS_WINAPI GsIsWindow(uintptr_t window) { return windows.find(window) != wind
 int GS_WINAPI GsSetWindowText(uintptr_t window, const char* text) {
   auto it = windows.find(window);
   if (it == windows.end()) return 0;
-  it->second = text ? text : "";
+  try {
+    it->second = text ? text : "";
+  } catch (...) {
+    return 0;  // out of memory: the text stays as it was
+  }
   return 1;
 }
 

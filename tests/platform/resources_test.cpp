@@ -110,6 +110,23 @@ TEST(VersionInfo, FixedPartAndTranslationOfTheOwnFile) {
   EXPECT_EQ(GsGetFileVersionInfo("/no/such/file", 0, size, block.data()), 0);
 }
 
+TEST(VersionInfo, ABlockCutShortIsReadNoFurtherThanItGoes) {
+  const std::string self = SelfPath();
+  const uint32_t size = GsGetFileVersionInfoSize(self.c_str(), nullptr);
+  ASSERT_GT(size, 92u);
+  // The whole resource first, so that stale bytes beyond the cut would still answer a query.
+  std::vector<uint8_t> block(size);
+  ASSERT_NE(GsGetFileVersionInfo(self.c_str(), 0, size, block.data()), 0);
+  // 92 bytes: the root's header and key (40) and the fixed part (52), no children.
+  ASSERT_NE(GsGetFileVersionInfo(self.c_str(), 0, 92, block.data()), 0);
+  void* value = nullptr;
+  uint32_t length = 0;
+  ASSERT_NE(GsVerQueryValue(block.data(), "\\", &value, &length), 0);
+  EXPECT_EQ(length, sizeof(GsFixedFileInfo));
+  EXPECT_EQ(GsVerQueryValue(block.data(), "\\VarFileInfo\\Translation", &value, &length), 0);
+  EXPECT_EQ(GsGetFileVersionInfo(self.c_str(), 0, 5, block.data()), 0);  // not even a header
+}
+
 TEST(VersionInfo, LanguageNames) {
   const struct {
     uint32_t id;
