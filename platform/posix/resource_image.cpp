@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace gsplatform {
 namespace {
@@ -86,10 +87,10 @@ bool ModulePath(uintptr_t module, std::string& path) {
               (dladdr(mainHeaders, &main) != 0 && main.dli_fbase == info.dli_fbase);
   }
   const char* name = program ? "/proc/self/exe" : info.dli_fname;
-  char* full = ::realpath(name, nullptr);
+  // Freed also when the copy runs out of memory.
+  const std::unique_ptr<char, decltype(&std::free)> full(::realpath(name, nullptr), &std::free);
   if (full == nullptr) return false;
-  path = full;
-  std::free(full);
+  path = full.get();
   return true;
 }
 
