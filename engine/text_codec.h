@@ -18,7 +18,8 @@ enum class CodePage { Cp437, Cp850, Cp1252 };
 // One byte per code point; a code point the code page cannot hold becomes '?'.
 void EncodeCodePage(std::u32string_view text, CodePage page, std::string& out);
 // True when text is plain ASCII on a UTF-8 host: then decoding it and encoding it in any of the
-// DOS code pages gives the same bytes, and the writers may take it as it stands.
+// DOS code pages, or as 8-bit BIFF text, gives the same bytes, and a writer may take it as it
+// stands.
 bool EncodesAsItStands(std::string_view text);
 // UTF-16LE code units, surrogate pairs above U+FFFF.
 void EncodeUtf16(std::u32string_view text, std::u16string& out);

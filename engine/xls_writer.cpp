@@ -17,6 +17,7 @@
 #include "engine/cfb_writer.h"
 #include "engine/date_hub.h"
 #include "engine/text_codec.h"
+#include "engine/text_index.h"
 #include "engine/value_text.h"
 
 namespace tblw {
@@ -95,11 +96,7 @@ class XlsWriter final : public Writer {
   std::unique_ptr<Scratch> sstOverflow_;
   std::unique_ptr<biff::SstBuilder> sst_;
   // Looked up by the host's view of the text, without a copy.
-  struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>> seenTexts_;
+  TextIndex seenTexts_;
   size_t seenTextBytes_ = 0;
   Bytes row_;
   std::u32string codePoints_;
@@ -171,18 +168,23 @@ Status XlsWriter::check(const Value& value, size_t column, uint64_t recordIndex)
 Status XlsWriter::putText(uint16_t row, uint16_t column, std::string_view text) {
   if (text.empty()) return Status::Ok();
   uint32_t index = 0;
-  auto it = seenTexts_.find(text);
-  if (it != seenTexts_.end()) {
-    index = it->second;
+  if (const uint32_t* seen = seenTexts_.find(text)) {
+    index = *seen;
   } else {
-    DecodeHostText(text, codePoints_);
-    biff::EncodeBiffText(codePoints_, text_);
+    if (EncodesAsItStands(text)) {
+      text_.wide = false;
+      text_.bytes.assign(text.begin(), text.end());
+      text_.units = text.size();
+    } else {
+      DecodeHostText(text, codePoints_);
+      biff::EncodeBiffText(codePoints_, text_);
+    }
     index = sst_->unique();
     Status s = sst_->add(text_);
     if (!s.ok()) return s;
     const size_t cost = text.size() + kSharedTextOverhead;
     if (seenTextBytes_ + cost <= kSharedTextBudget) {
-      seenTexts_.emplace(std::string(text), index);
+      seenTexts_.insert(text, index);
       seenTextBytes_ += cost;
     }
   }

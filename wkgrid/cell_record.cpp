@@ -1,5 +1,7 @@
 #include "wkgrid/cell_record.h"
 
+#include <cstring>
+
 namespace wk {
 namespace {
 
@@ -28,7 +30,9 @@ uint16_t GetU16(const uint8_t* p) {
 
 void FillRecord(CellRecord& record, GsSheet handle, int32_t column, int32_t row,
                 const Cell& cell) {
-  uint8_t* b = record.bytes;
+  // Built aside and copied whole: stores through the caller's record would be made byte by
+  // byte, as they may alias anything.
+  uint8_t b[sizeof record.bytes];
   PutU32(b + 0, static_cast<uint32_t>(column));
   PutU32(b + 4, static_cast<uint32_t>(row));
   PutU16(b + 8, static_cast<uint16_t>(handle & 0xFFFF));
@@ -37,6 +41,7 @@ void FillRecord(CellRecord& record, GsSheet handle, int32_t column, int32_t row,
   PutU16(b + 12, static_cast<uint16_t>((handle >> 16) & 0xFFFF));
   b[CELL_FORMAT_CATEGORY_BYTE] = cell.formatCategory;
   b[CELL_KIND_BYTE] = cell.kind;
+  std::memcpy(record.bytes, b, sizeof b);
 }
 
 RecordPlace LocateRecord(const CellRecord* record) {

@@ -39,11 +39,27 @@ std::optional<double> ParseNumber(std::string_view s) {
   return v;
 }
 
+// From 1753 on the toolkit's calendar is the Gregorian one throughout: a date exists when its
+// day is within its month, and its DayNumber counts days from 1970-01-01 (day 2440588) by
+// H. Hinnant's days_from_civil, exact for every such year. Spares the round trip below.
+std::optional<double> GregorianDayNumber(int32_t y, int32_t m, int32_t d) {
+  static constexpr int32_t Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+  if (d > (m == 2 && leap ? 29 : Days[m - 1])) return std::nullopt;
+  const int64_t yy = m <= 2 ? y - 1 : y;
+  const int64_t era = yy / 400;  // yy >= 1752
+  const int64_t yoe = yy - era * 400;
+  const int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return static_cast<double>(era * 146097 + doe - 719468 + 2440588);
+}
+
 // YYYY-MM-DD as a DayNumber, when the date exists.
 std::optional<double> ParseDate(std::string_view s) {
   if (s.size() != 10 || s[4] != '-' || s[7] != '-') return std::nullopt;
   auto y = Digits(s, 0, 4), m = Digits(s, 5, 2), d = Digits(s, 8, 2);
   if (!y || !m || !d || *y < 1 || *m < 1 || *m > 12 || *d < 1 || *d > 31) return std::nullopt;
+  if (*y >= 1753) return GregorianDayNumber(*y, *m, *d);
   double day = 0.0;
   if (!DateToDayNumber(*m, *d, *y, &day)) return std::nullopt;
   // The toolkit carries days past the month's end into the next month (31 April is 1 May);
