@@ -443,6 +443,41 @@ class DbaseWriter final : public Writer {
   std::string encoded_;
 };
 
+// The text of value with exactly `decimals` decimals when its shortest round-trip text has no
+// more decimals than that and |value| * 10^decimals < 10^15: the double then lies within half
+// an ulp of that text, far less than half a unit of the last decimal, so the correctly rounded
+// text is the shortest one padded with zeros. 0 for every other number (the general path).
+size_t ShortFixedText(double value, int decimals, char* out, size_t capacity) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  if (decimals < 0 || decimals > 15 || !(std::fabs(value) * kPowers[decimals] < 1e15)) return 0;
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+  if (r.ec != std::errc()) return 0;
+  const char* point = std::find(static_cast<const char*>(buf), static_cast<const char*>(r.ptr), '.');
+  const int have = point == r.ptr ? 0 : static_cast<int>(r.ptr - point - 1);
+  if (have > decimals) return 0;
+  const size_t n = static_cast<size_t>(r.ptr - buf) + (have == 0 && decimals > 0 ? 1 : 0) +
+                   static_cast<size_t>(decimals - have);
+  if (n > capacity) return 0;
+  char* p = std::copy(static_cast<const char*>(buf), static_cast<const char*>(r.ptr), out);
+  if (have == 0 && decimals > 0) *p++ = '.';
+  std::fill(p, p + (decimals - have), '0');
+  return n;
+}
+
+// The length of value rounded to an integer and written with no decimals, sign included, as
+// FormatNumber(value, 0) writes it (halves to even), for |value| < 10^15.
+int RoundedLength(double value) {
+  const double floor = std::floor(value);
+  const double rest = value - floor;  // exact below 2^52
+  double rounded = floor;
+  if (rest > 0.5 || (rest == 0.5 && std::fmod(floor, 2.0) != 0.0)) rounded = floor + 1.0;
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(rounded));
+  return static_cast<int>(r.ptr - buf);
+}
+
 // Most numbers a worksheet holds are short: integers below 10^15, or decimals whose shortest
 // round-trip text has at most 15 significant digits. For those the text of 15 significant
 // digits is that shortest text (the double lies within half an ulp of it, far less than half a
@@ -474,9 +509,9 @@ bool ShapeShortNumber(double value, NumberShape& shape) {
   if (significant > 15) return false;
   shape.decimals = static_cast<int>(end - point - 1);
   shape.intLength = static_cast<int>(point - buf);
-  shape.roundedLength = static_cast<int>(FormatNumber(value, 0, buf, sizeof buf));
+  shape.roundedLength = RoundedLength(value);
   // -0.3 is "0" with no decimals but "-0.3" with one: the sign still needs its place.
-  if (value < 0 && buf[0] != '-') shape.roundedLength += 1;
+  if (value < 0 && value >= -0.5) shape.roundedLength += 1;
   shape.roundedLength = std::max(shape.roundedLength, shape.intLength);
   return true;
 }
@@ -543,9 +578,12 @@ bool ShapeNumber(double value, NumberShape& shape) {
 }
 
 size_t FormatNumber(double value, int decimals, char* out, size_t capacity) {
-  auto r = std::to_chars(out, out + capacity, value, std::chars_format::fixed, decimals);
-  if (r.ec != std::errc()) return 0;
-  size_t n = static_cast<size_t>(r.ptr - out);
+  size_t n = ShortFixedText(value, decimals, out, capacity);
+  if (n == 0) {
+    auto r = std::to_chars(out, out + capacity, value, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc()) return 0;
+    n = static_cast<size_t>(r.ptr - out);
+  }
   if (n > 0 && out[0] == '-' &&
       std::none_of(out, out + n, [](char c) { return c >= '1' && c <= '9'; })) {
     std::copy(out + 1, out + n, out);  // -0.00 is 0.00

@@ -4,6 +4,7 @@
 // Texts are handed over as the locale holds them (UTF-8 under a UTF-8 locale).
 #include <langinfo.h>
 #include <locale.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdlib>
@@ -34,29 +35,66 @@ class LoadedTimeLocale {
   // is not installed, which is what the process itself would run under then. Null when not
   // even that can be had.
   locale_t Current() {
-    scratch_.clear();
-    // What newlocale(LC_TIME_MASK, "") reads; an unset variable differs from an empty one.
-    for (const char* name : {"LC_ALL", "LC_TIME", "LANG", "LOCPATH"}) {
-      const char* value = std::getenv(name);
-      scratch_.push_back(value != nullptr ? '=' : '-');
-      if (value != nullptr) scratch_.append(value);
-      scratch_.push_back('\0');
-    }
-    if (loc_ != static_cast<locale_t>(nullptr) && scratch_ == key_) return loc_;
+    const Settings now = ReadSettings();
+    if (loc_ != static_cast<locale_t>(nullptr) && now == settings_) return loc_;
     locale_t fresh = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
     if (fresh == static_cast<locale_t>(nullptr)) {
       fresh = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(nullptr));
     }
     if (loc_ != static_cast<locale_t>(nullptr)) freelocale(loc_);
     loc_ = fresh;
-    key_.swap(scratch_);
+    settings_.Keep(now);
     return loc_;
   }
 
  private:
+  // What newlocale(LC_TIME_MASK, "") reads; an unset variable differs from an empty one.
+  static constexpr const char* kNames[] = {"LC_ALL", "LC_TIME", "LANG", "LOCPATH"};
+  static constexpr size_t kCount = sizeof kNames / sizeof kNames[0];
+
+  // The variables as the environment holds them now (pointers into it, null when unset).
+  struct Settings {
+    const char* values[kCount] = {};
+  };
+  // The variables the loaded locale was made under, copied.
+  struct KeptSettings {
+    bool set[kCount] = {};
+    std::string values[kCount];
+
+    bool operator==(const Settings& now) const {
+      for (size_t i = 0; i < kCount; ++i) {
+        if (set[i] != (now.values[i] != nullptr)) return false;
+        if (set[i] && values[i] != now.values[i]) return false;
+      }
+      return true;
+    }
+    void Keep(const Settings& now) {
+      for (size_t i = 0; i < kCount; ++i) {
+        set[i] = now.values[i] != nullptr;
+        values[i] = set[i] ? now.values[i] : "";
+      }
+    }
+  };
+
+  // One pass over the environment for all four, each taken at its first entry as getenv does.
+  static Settings ReadSettings() {
+    Settings now;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+      const char* text = *entry;
+      if (text[0] != 'L') continue;
+      for (size_t i = 0; i < kCount; ++i) {
+        if (now.values[i] != nullptr) continue;
+        size_t n = 0;
+        while (kNames[i][n] != '\0' && text[n] == kNames[i][n]) ++n;
+        if (kNames[i][n] == '\0' && text[n] == '=') now.values[i] = text + n + 1;
+      }
+    }
+    return now;
+  }
+  friend bool operator==(const Settings& now, const KeptSettings& kept) { return kept == now; }
+
   locale_t loc_ = static_cast<locale_t>(nullptr);
-  std::string key_;      // the environment loc_ was loaded under
-  std::string scratch_;  // the environment now; kept to reuse its storage
+  KeptSettings settings_;
 };
 
 class TimeLocale {

@@ -1,7 +1,8 @@
-// The shape of an N field's number comes from a short path for the common numbers (integers,
-// decimals of at most 15 significant digits) and a general one for the rest. Both must agree
-// with the definition: the text of 15 significant digits decides the decimals, and the fixed
-// texts with those decimals and with none give the integer parts.
+// The shape of an N field's number, and its text with a field's decimals, come from a short
+// path for the common numbers (integers, decimals of at most 15 significant digits) and a
+// general one for the rest. Both must agree with the definitions: the text of 15 significant
+// digits decides the decimals, the fixed texts with those decimals and with none give the
+// integer parts, and a field's text is the correctly rounded fixed text (no "-0").
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,6 +61,22 @@ void ExpectDefined(double v) {
   EXPECT_EQ(got.roundedLength, want.roundedLength) << v;
 }
 
+std::string DefinedText(double v, int decimals) {
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+  std::string text(buf, r.ptr);
+  if (text[0] == '-' && text.find_first_of("123456789") == std::string::npos) text.erase(0, 1);
+  return text;
+}
+
+void ExpectDefinedText(double v) {
+  for (int decimals = 0; decimals <= 15; ++decimals) {
+    char buf[400];
+    const size_t n = FormatNumber(v, decimals, buf, sizeof buf);
+    ASSERT_EQ(std::string(buf, n), DefinedText(v, decimals)) << v << " with " << decimals;
+  }
+}
+
 TEST(NumberShape, EdgesOfTheShortPath) {
   const double cases[] = {
       1.0, -1.0, 12345.0, -999999999999999.0, 999999999999999.0, 1e15, -1e15, 1e15 + 2,
@@ -68,7 +85,14 @@ TEST(NumberShape, EdgesOfTheShortPath) {
       1234567890.123456, 0.123456789012345, 0.1234567890123456, 2.5, 3.5, -2.5, 1e20, -1e22,
       1.7976931348623157e308, 4.9e-324, 0.049999999999999996, 1e14 + 0.5,
   };
-  for (double v : cases) ExpectDefined(v);
+  for (double v : cases) {
+    ExpectDefined(v);
+    ExpectDefinedText(v);
+  }
+  for (double v : {-0.0, -0.5, 0.5, 1.5, 2.5, -1.5, -2.5, 0.25, 0.125, -0.125, 1e-16}) {
+    ExpectDefined(v);
+    ExpectDefinedText(v);
+  }
 }
 
 TEST(NumberShape, RandomNumbersOfEveryLength) {
@@ -94,6 +118,7 @@ TEST(NumberShape, RandomNumbersOfEveryLength) {
     }
     if (rng() % 2) v = -v;
     ExpectDefined(v);
+    if (i % 8 == 0 && std::fabs(v) < 1e30) ExpectDefinedText(v);
     if (HasFailure()) break;
   }
 }
