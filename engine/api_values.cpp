@@ -26,7 +26,11 @@ int32_t CheckValue(Environment& env, int32_t index) {
 // Copies the text into the variable's own storage, which keeps its capacity from record to
 // record.
 void SetText(Environment& env, size_t i, const char* text) {
-  env.texts[i].assign(text);
+  // resize and copy: assign() takes the general path that allows for overlapping texts.
+  std::string& kept = env.texts[i];
+  const size_t n = std::strlen(text);
+  kept.resize(n);
+  if (n != 0) std::memcpy(kept.data(), text, n);
   env.values[i].kind = ValueKind::Text;
   env.values[i].text = env.texts[i];
 }

@@ -1,5 +1,7 @@
 #include "wkgrid/delimited_reader.h"
 
+#include <cstring>
+
 namespace wk {
 
 namespace {
@@ -51,11 +53,10 @@ DelimitedReader::DelimitedReader(ByteSource& source, char delimiter)
                           static_cast<unsigned char>('\r'), static_cast<unsigned char>('\0')})
     stopsBare_[c] = true;
   for (unsigned char c : {'"', '\n', '\r', '\0'}) stopsQuoted_[c] = true;
-  field_.reserve(KeptBytes);
 }
 
 bool DelimitedReader::Rewind() {
-  field_.clear();
+  fieldSize_ = 0;
   truncated_ = false;
   atRecordStart_ = true;
   atInputStart_ = true;
@@ -65,19 +66,20 @@ bool DelimitedReader::Rewind() {
 }
 
 void DelimitedReader::Keep(int c) {
-  if (field_.size() < KeptBytes)
-    field_.push_back(static_cast<char>(c));
+  if (fieldSize_ < KeptBytes)
+    field_[fieldSize_++] = static_cast<char>(c);
   else
     truncated_ = true;
 }
 
 void DelimitedReader::KeepRun(const char* bytes, std::size_t n) {
-  const std::size_t room = KeptBytes - field_.size();
+  const std::size_t room = KeptBytes - fieldSize_;
   if (n > room) {
     truncated_ = true;
     n = room;
   }
-  field_.append(bytes, n);
+  if (n != 0) std::memcpy(field_ + fieldSize_, bytes, n);
+  fieldSize_ += n;
 }
 
 std::size_t DelimitedReader::PlainRun(std::string_view bytes, const bool* stops) {
@@ -104,7 +106,7 @@ DelimitedReader::Result DelimitedReader::EndField(int c) {
 }
 
 DelimitedReader::Result DelimitedReader::Next() {
-  field_.clear();
+  fieldSize_ = 0;
   truncated_ = false;
   if (atInputStart_) {
     atInputStart_ = false;
@@ -125,14 +127,14 @@ DelimitedReader::Result DelimitedReader::Next() {
     }
   }
   int c = source_.Peek();
-  if (c < 0 && field_.empty()) {
+  if (c < 0 && fieldSize_ == 0) {
     if (source_.Failed()) return Fail("the file cannot be read", line_);
     // After a delimiter the record still owes its last, empty field.
     if (atRecordStart_) return EndOfInput;
     atRecordStart_ = true;
     return LastField;
   }
-  if (c == '"' && field_.empty()) {
+  if (c == '"' && fieldSize_ == 0) {
     source_.Get();
     uint64_t opened = line_;
     for (;;) {

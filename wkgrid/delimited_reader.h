@@ -65,7 +65,7 @@ class DelimitedReader {
 
   Result Next();
   // The field just read: its bytes (at most KeptBytes of them), whether it was longer.
-  std::string_view Field() const { return field_; }
+  std::string_view Field() const { return {field_, fieldSize_}; }
   bool Truncated() const { return truncated_; }
   const std::string& ErrorText() const { return error_; }
   // Restarts at the first byte.
@@ -84,7 +84,8 @@ class DelimitedReader {
   // The bytes that end a run of plain field bytes, outside and inside quotes.
   bool stopsBare_[256] = {};
   bool stopsQuoted_[256] = {};
-  std::string field_;
+  char field_[KeptBytes];  // a fixed buffer: a field's bytes go in with one small copy
+  std::size_t fieldSize_ = 0;
   bool truncated_ = false;
   bool atRecordStart_ = true;
   bool atInputStart_ = true;

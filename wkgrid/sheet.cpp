@@ -15,12 +15,6 @@ Sheet::Sheet(int32_t columns, int32_t rows)
       cells_(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)),
       titles_(static_cast<std::size_t>(columns), NoText) {}
 
-Cell* Sheet::At(int32_t column, int32_t row) {
-  if (column < 1 || column > columns_ || row < 1 || row > rows_) return nullptr;
-  return &cells_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +
-                 static_cast<std::size_t>(column - 1)];
-}
-
 uint32_t Sheet::AddText(std::string_view stored) {
   if (stored.empty()) return NoText;
   if (stored.size() > 255) stored = stored.substr(0, 255);  // callers cut on a boundary first

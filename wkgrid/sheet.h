@@ -54,8 +54,13 @@ class Sheet {
   int32_t Columns() const { return columns_; }
   int32_t Rows() const { return rows_; }
 
-  // The cell (column, row) counted from 1; null outside the worksheet.
-  Cell* At(int32_t column, int32_t row);
+  // The cell (column, row) counted from 1; null outside the worksheet. Inline: every cell
+  // read passes here.
+  Cell* At(int32_t column, int32_t row) {
+    if (column < 1 || column > columns_ || row < 1 || row > rows_) return nullptr;
+    return &cells_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +
+                   static_cast<std::size_t>(column - 1)];
+  }
 
   // Stores an already sanitised text of at most 255 bytes; NoText for "" or when the arena
   // is full (more than 4 GiB of text).
