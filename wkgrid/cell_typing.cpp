@@ -40,18 +40,13 @@ std::optional<double> ParseNumber(std::string_view s) {
 }
 
 // From 1753 on the toolkit's calendar is the Gregorian one throughout: a date exists when its
-// day is within its month, and its DayNumber counts days from 1970-01-01 (day 2440588) by
-// H. Hinnant's days_from_civil, exact for every such year. Spares the round trip below.
+// day is within its month, and the toolkit's Gregorian day count is its DayNumber. Spares the
+// round trip below.
 std::optional<double> GregorianDayNumber(int32_t y, int32_t m, int32_t d) {
   static constexpr int32_t Days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
   if (d > (m == 2 && leap ? 29 : Days[m - 1])) return std::nullopt;
-  const int64_t yy = m <= 2 ? y - 1 : y;
-  const int64_t era = yy / 400;  // yy >= 1752
-  const int64_t yoe = yy - era * 400;
-  const int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return static_cast<double>(era * 146097 + doe - 719468 + 2440588);
+  return static_cast<double>(GregorianDayCount(m, d, y));
 }
 
 // YYYY-MM-DD as a DayNumber, when the date exists.
