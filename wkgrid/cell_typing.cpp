@@ -23,7 +23,36 @@ std::optional<int32_t> Digits(std::string_view s, std::size_t at, std::size_t n)
   return v;
 }
 
+// [+-]digits[.digits] with at most 15 digits in all: the digits as an integer are exact in a
+// double, and so is its power of ten, so one division gives the correctly rounded value that
+// std::from_chars would (Clinger's fast path). Nothing for any other form.
+std::optional<double> ParseShortDecimal(std::string_view s) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  static constexpr double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  int64_t digits = 0;
+  int count = 0, decimals = 0;
+  const std::size_t intStart = i;
+  while (i < s.size() && IsDigit(s[i])) digits = digits * 10 + (s[i++] - '0'), ++count;
+  if (i == intStart || count > 15) return std::nullopt;
+  if (i < s.size() && s[i] == '.') {
+    const std::size_t fracStart = ++i;
+    while (i < s.size() && IsDigit(s[i]) && count <= 15)
+      digits = digits * 10 + (s[i++] - '0'), ++count, ++decimals;
+    if (i == fracStart) return std::nullopt;
+  }
+  if (i != s.size() || count > 15) return std::nullopt;
+  const double v = static_cast<double>(digits) / Powers[decimals];
+  return negative ? -v : v;
+}
+
 std::optional<double> ParseNumber(std::string_view s) {
+  // A sign after '+' ("+-1") is no number: the fast path takes one sign only.
+  if (!(s.size() > 1 && s[0] == '+' && s[1] == '-')) {
+    if (auto v = ParseShortDecimal(s)) return v;
+  }
   std::size_t start = 0;
   // A leading '+' is a number's sign; std::from_chars takes only '-'.
   if (!s.empty() && s[0] == '+') start = 1;
