@@ -13,21 +13,30 @@ void PutDimensions(Bytes& out, uint32_t firstRow, uint32_t rowLimit, uint16_t fi
   le::SetU16(out, d + dimensions::kReserved, 0);
 }
 
+// The two records of nearly every cell are built aside and appended whole.
 void PutNumber(Bytes& out, uint16_t row, uint16_t column, uint16_t xfIndex, double value) {
-  const size_t d = AppendRecord(out, number::kId, number::kLength);
-  le::SetU16(out, d + number::kRow, row);
-  le::SetU16(out, d + number::kColumn, column);
-  le::SetU16(out, d + number::kXf, xfIndex);
-  SetF64(out, d + number::kValue, value);
+  uint8_t r[kRecordHeaderSize + number::kLength];
+  uint8_t* d = r + kRecordHeaderSize;
+  le::StoreU16(r, number::kId);
+  le::StoreU16(r + 2, number::kLength);
+  le::StoreU16(d + number::kRow, row);
+  le::StoreU16(d + number::kColumn, column);
+  le::StoreU16(d + number::kXf, xfIndex);
+  le::StoreF64(d + number::kValue, value);
+  le::PutBytes(out, r, sizeof r);
 }
 
 void PutLabelSst(Bytes& out, uint16_t row, uint16_t column, uint16_t xfIndex,
                  uint32_t sstIndex) {
-  const size_t d = AppendRecord(out, labelsst::kId, labelsst::kLength);
-  le::SetU16(out, d + labelsst::kRow, row);
-  le::SetU16(out, d + labelsst::kColumn, column);
-  le::SetU16(out, d + labelsst::kXf, xfIndex);
-  le::SetU32(out, d + labelsst::kString, sstIndex);
+  uint8_t r[kRecordHeaderSize + labelsst::kLength];
+  uint8_t* d = r + kRecordHeaderSize;
+  le::StoreU16(r, labelsst::kId);
+  le::StoreU16(r + 2, labelsst::kLength);
+  le::StoreU16(d + labelsst::kRow, row);
+  le::StoreU16(d + labelsst::kColumn, column);
+  le::StoreU16(d + labelsst::kXf, xfIndex);
+  le::StoreU32(d + labelsst::kString, sstIndex);
+  le::PutBytes(out, r, sizeof r);
 }
 
 void PutWindow2(Bytes& out) {

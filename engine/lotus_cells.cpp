@@ -72,9 +72,14 @@ Status PlanDate(const LotusFormat& format, double v, LotusCell& cell) {
 
 void PlanLabel(const LotusFormat& format, std::string_view hostText, LotusCell& cell,
                std::u32string& scratch) {
-  DecodeHostText(hostText, scratch);
-  if (scratch.size() > format.maxLabelChars) scratch.resize(format.maxLabelChars);
-  EncodeCodePage(scratch, format.codePage, cell.text);
+  if (EncodesAsItStands(hostText)) {
+    // One byte per character either way: the cut at maxLabelChars is the same.
+    cell.text.assign(hostText.substr(0, std::min(hostText.size(), format.maxLabelChars)));
+  } else {
+    DecodeHostText(hostText, scratch);
+    if (scratch.size() > format.maxLabelChars) scratch.resize(format.maxLabelChars);
+    EncodeCodePage(scratch, format.codePage, cell.text);
+  }
   std::replace(cell.text.begin(), cell.text.end(), '\0', '?');
   cell.kind = LotusCell::Kind::Label;
   cell.format = kFormatDefault;
