@@ -1,5 +1,6 @@
 #include "wkgrid/cell_typing.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -25,8 +26,10 @@ std::optional<int32_t> Digits(std::string_view s, std::size_t at, std::size_t n)
 
 // [+-]digits[.digits] with at most 15 digits in all: the digits as an integer are exact in a
 // double, and so is its power of ten, so one division gives the correctly rounded value that
-// std::from_chars would (Clinger's fast path). Nothing for any other form.
+// std::from_chars would (Clinger's fast path). Nothing for any other form, and nothing where
+// doubles are computed in a wider format (x87: FLT_EVAL_METHOD 2), whose division rounds twice.
 std::optional<double> ParseShortDecimal(std::string_view s) {
+  if (FLT_EVAL_METHOD != 0) return std::nullopt;
   std::size_t i = 0;
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
