@@ -18,6 +18,13 @@ GS_API int GS_WINAPI GsHostTextIsUtf8(void);
 GS_API int GS_WINAPI GsHostTextToUtf16(const char* text, int length, uint16_t* out,
                                        int capacity);
 
+/* Converts length bytes of UTF-8 into host text and returns the number of bytes written, never
+   more than capacity; with a null out, the number needed. A character the host's code page
+   lacks becomes its default character ('?'), never a look-alike. 0 for an empty text or on
+   failure, and when the result does not fit capacity (out is then not a whole text). On a
+   UTF-8 host the bytes are copied as they stand: the caller hands over well-formed UTF-8. */
+GS_API int GS_WINAPI GsHostTextFromUtf8(const char* utf8, int length, char* out, int capacity);
+
 /* 1 when the byte begins a two-byte character of the host code page, else 0. */
 GS_API int GS_WINAPI GsHostTextIsLeadByte(unsigned char byte);
 

@@ -6,6 +6,7 @@
 
 #include "wkgrid/cell_record.h"
 #include "wkgrid/display_text.h"
+#include "wkgrid/host_cell_text.h"
 #include "wkgrid/sheet.h"
 #include "wkgrid/utf8_text.h"
 #include "wkgrid/wkgrid.h"
@@ -20,7 +21,7 @@ bool IsTextKind(uint8_t kind) {
 int32_t CopyOut(char* buffer, std::string_view text) {
   if (buffer == nullptr) return 0;
   // Stored texts are already at most 255 bytes; generated ones are short. Cut all the same.
-  std::size_t n = CutOnCharBoundary(text);
+  std::size_t n = CutHostOnCharBoundary(text);
   if (n > 0) std::memcpy(buffer, text.data(), n);
   buffer[n] = '\0';
   return static_cast<int32_t>(n);

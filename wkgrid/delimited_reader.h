@@ -50,9 +50,11 @@ class ByteSource {
 
 class DelimitedReader {
  public:
-  // Bytes kept of one field: 255 and one character more, so that the caller can still cut
-  // the field on a character boundary at 255 bytes and knows that it was longer.
-  static constexpr std::size_t KeptBytes = 259;
+  // Bytes kept of one field: enough for 255 bytes of host text and one character more in any
+  // code page (a character takes at most four bytes of UTF-8 and gives at least one byte of
+  // host text), so that the caller can still cut the converted field on a character boundary
+  // at 255 bytes and knows that it was longer.
+  static constexpr std::size_t KeptBytes = 1024;
 
   enum Result {
     FieldInRecord,  // a field, and more follow in its record

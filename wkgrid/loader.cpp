@@ -12,6 +12,7 @@
 #include "wkgrid/cell_typing.h"
 #include "wkgrid/column_letters.h"
 #include "wkgrid/delimited_reader.h"
+#include "wkgrid/host_cell_text.h"
 #include "wkgrid/sheet.h"
 #include "wkgrid/utf8_text.h"
 #include "wkgrid/wkgrid.h"
@@ -22,7 +23,7 @@ namespace {
 void PutError(char* error, int32_t size, const std::string& text) {
   if (error == nullptr || size < 1) return;
   std::size_t n = std::min(text.size(), static_cast<std::size_t>(size - 1));
-  n = CutOnCharBoundary(text, n);
+  n = CutHostOnCharBoundary(text, n);  // the path is host text
   std::memcpy(error, text.data(), n);
   error[n] = '\0';
 }
@@ -74,7 +75,8 @@ bool Measure(DelimitedReader& reader, Shape& shape, std::string& error) {
   }
 }
 
-// Plain ASCII of at most 255 bytes is stored as it stands: sanitising would copy it unchanged.
+// Plain ASCII of at most 255 bytes is stored as it stands: sanitising and converting it into
+// host text would copy it unchanged (every host code page holds ASCII as its own bytes).
 bool StoresAsItStands(std::string_view field) {
   if (field.size() > MaxTextBytes) return false;
   for (char c : field) {
@@ -83,16 +85,21 @@ bool StoresAsItStands(std::string_view field) {
   return true;
 }
 
+// A field longer than 255 bytes and one character of UTF-8 is text whatever its start looks
+// like: its displayed text cannot be kept whole. The same on every host.
+constexpr std::size_t TypedFieldBytes = MaxTextBytes + 4;
+
 void StoreField(Sheet& sheet, Cell& cell, std::string_view field, bool truncated) {
-  // A field cut short is text, whatever its start looks like.
-  TypedField t = truncated ? TypedField{CELL_KIND_TEXT, 0, 0, 0.0} : TypeField(field);
+  const bool tooLong = truncated || field.size() > TypedFieldBytes;
+  TypedField t = tooLong ? TypedField{CELL_KIND_TEXT, 0, 0, 0.0} : TypeField(field);
   cell = Cell{};
   if (t.kind == CELL_KIND_EMPTY) return;
   cell.kind = t.kind;
   cell.number = t.number;
   cell.formatCategory = t.formatCategory;
   cell.dateKind = t.dateKind;
-  cell.text = StoresAsItStands(field) ? sheet.AddText(field) : sheet.AddText(StoredText(field));
+  cell.text =
+      StoresAsItStands(field) ? sheet.AddText(field) : sheet.AddText(StoredFileText(field));
   if (t.kind == CELL_KIND_NUMBER) cell.flags = HasDisplay;
 }
 
@@ -108,7 +115,7 @@ bool Fill(DelimitedReader& reader, Sheet& sheet, bool header, std::string& error
     }
     if (r == DelimitedReader::EndOfInput) return true;
     if (header && record == 1) {
-      sheet.SetTitle(column, sheet.AddText(StoredText(reader.Field())));
+      sheet.SetTitle(column, sheet.AddText(StoredFileText(reader.Field())));
     } else {
       Cell* cell = sheet.At(column, header ? record - 1 : record);
       if (cell == nullptr) {

@@ -3,8 +3,8 @@
 #include <new>
 #include <string>
 
+#include "wkgrid/host_cell_text.h"
 #include "wkgrid/sheet.h"
-#include "wkgrid/utf8_text.h"
 #include "wkgrid/wkgrid.h"
 
 namespace wk {
@@ -23,7 +23,7 @@ bool IsOtherKind(int32_t kind) {
 bool Store(Sheet& sheet, const char* text, uint32_t& offset) {
   offset = NoText;
   if (text == nullptr || text[0] == '\0') return true;
-  std::string stored = StoredText(text);
+  std::string stored = StoredHostText(text);
   if (stored.empty()) return true;
   offset = sheet.AddText(stored);
   return offset != NoText;

@@ -4,8 +4,15 @@
    uses to build or load a worksheet.
 
    Columns and rows count from 1 (column 1 is A, row 1 the first data row); the column titles
-   are kept apart from the rows. Every text the library hands out is UTF-8 of at most 255 bytes
-   plus a NUL; a longer text is cut at 255 bytes on a character boundary.
+   are kept apart from the rows.
+
+   Texts are host text, as a host's own worksheet library keeps them: UTF-8 on POSIX, the ANSI
+   code page on Win32. Every text a host hands in (WkSetTitle, WkSetText, the display texts of
+   WkSetNumber and WkSetOther, the texts of WkSetFormula) is host text, and so is every text
+   the library hands out: at most 255 bytes plus a NUL, a longer text cut at 255 bytes on a
+   host character boundary (never inside a UTF-8 sequence or a double-byte character).
+   Worksheet files are UTF-8 on every host: the loader converts each field into host text once,
+   as it stores it.
 
    A worksheet is named by a handle, never by a pointer: a cell record holds the worksheet's
    slot, so a record of a destroyed worksheet, or garbage, is recognised and gives an empty
@@ -62,8 +69,9 @@ GS_API int32_t GS_WINAPI WkSheetColumns(GsSheet sheet);
 GS_API int32_t GS_WINAPI WkSheetRows(GsSheet sheet);
 
 /* Every setter returns 1 on success, 0 for an unknown sheet, a cell outside the worksheet, an
-   argument out of its range, or no memory left. A null text counts as "". Texts longer than
-   255 bytes are cut on a UTF-8 character boundary; invalid UTF-8 sequences become U+FFFD. */
+   argument out of its range, or no memory left. Texts are host text; a null text counts as "".
+   Texts longer than 255 bytes are cut on a host character boundary. On a UTF-8 host, invalid
+   UTF-8 sequences become U+FFFD; in an ANSI code page the bytes are kept as they are. */
 GS_API int32_t GS_WINAPI WkSetTitle(GsSheet sheet, int32_t column, const char* text);
 GS_API int32_t GS_WINAPI WkSetEmpty(GsSheet sheet, int32_t column, int32_t row);
 /* kind 18: passed over like an empty cell */
@@ -122,7 +130,9 @@ typedef struct WkLoadOptions {
 /* Loads a delimited text file (UTF-8, RFC 4180 quoting, optional BOM, CRLF or LF, ragged rows
    padded with empty cells). Cells are typed: empty; number (the whole field, decimal, finite);
    date YYYY-MM-DD; date and time YYYY-MM-DD HH:MM[:SS[.fff]]; time HH:MM[:SS[.fff]]; else
-   text. Each cell's displayed text is the field as written.
+   text. Each cell's displayed text is the field as written, in host text: invalid UTF-8
+   sequences become U+FFFD, and a character the host's code page lacks its default character
+   ('?'). path is host text too.
    Returns 1 and the new worksheet in *sheet; 0 with a message in error (at most errorSize - 1
    bytes and a NUL; error may be null) and *sheet = 0. options null: header, delimiter by
    extension. */

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/dbase/dbase_test_support.h"
+#include "tests/support/host_text.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ std::string Descriptor(const std::string& name, char type, uint8_t width, uint16
 TEST(Dbase2, WholeFileMatchesTheLayout) {
   const Output run = WriteTable(kDbase2, {NumVar("Amount"), TxtVar("Name"), DateVar("Born")},
                              {{Num(1.5), Txt("Ann"), Num(36526.0)},
-                              {Num(-22.25), Txt("M\xc3\xbcller"), Miss()}},
+                              {Num(-22.25), Txt(HostText("M\xc3\xbcller")), Miss()}},
                              {2026, 12, 22});
   ASSERT_TRUE(run.status.ok()) << run.status.message();
 

@@ -8,6 +8,8 @@
 
 #include "engine/memory_host.h"
 #include "tests/dbase/dbase_test_support.h"
+#include "tests/support/comma_locale.h"
+#include "tests/support/host_text.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ std::string Descriptor(const std::string& name, char type, uint8_t width, uint8_
 TEST(Dbase3, WholeFileMatchesTheLayout) {
   const Output run = WriteTable(kDbase3, {NumVar("Amount"), TxtVar("Name"), DateVar("Born")},
                              {{Num(1.5), Txt("Ann"), Num(36526.0)},
-                              {Num(-22.25), Txt("M\xc3\xbcller"), Miss()}},
+                              {Num(-22.25), Txt(HostText("M\xc3\xbcller")), Miss()}},
                              {2026, 12, 22});
   ASSERT_TRUE(run.status.ok()) << run.status.message();
 
@@ -145,7 +147,8 @@ TEST(Dbase3, LocaleDoesNotChangeNumbers) {
   const Output plain = WriteTable(kDbase3, vars, rows);
   ASSERT_TRUE(plain.status.ok());
   const std::string saved = std::setlocale(LC_ALL, nullptr);
-  ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "locale de_DE.UTF-8 is needed";
+  ASSERT_NE(std::setlocale(LC_ALL, CommaDecimalLocale()), nullptr)
+      << "locale " << CommaDecimalLocale() << " is needed";
   const Output german = WriteTable(kDbase3, vars, rows);
   std::setlocale(LC_ALL, saved.c_str());
   ASSERT_TRUE(german.status.ok());
@@ -237,18 +240,18 @@ TEST(Dbase3, WidthsFittedToTheData) {
   EXPECT_EQ(t.cells[1][1], "z ");
 }
 
-// Host text (UTF-8) becomes code page 850; widths count encoded bytes; what cp850 lacks is '?';
+// Host text becomes code page 850; widths count encoded bytes; what cp850 lacks is '?';
 // a text longer than 254 bytes is cut after 254 characters.
 TEST(Dbase3, TextEncodingAndLength) {
   const std::string long300(300, 'x');
   const std::string longUmlauts = [] {
     std::string s;
     for (int i = 0; i < 260; ++i) s += "\xc3\xa4";  // ä, two bytes in UTF-8, one in cp850
-    return s;
+    return HostText(s);
   }();
   const Output run = WriteTable(kDbase3, {TxtVar("t")},
-                             {{Txt("M\xc3\xbcller")}, {Txt("5 \xe2\x82\xac")}, {Txt(long300)},
-                              {Txt(longUmlauts)}, {Txt("a,\"b\"")}, {Num(0.1)}});
+                             {{Txt(HostText("M\xc3\xbcller"))}, {Txt(HostText("5 \xe2\x82\xac"))},
+                              {Txt(long300)}, {Txt(longUmlauts)}, {Txt("a,\"b\"")}, {Num(0.1)}});
   ASSERT_TRUE(run.status.ok()) << run.status.message();
   const Table t = ParseDbase3(run.bytes);
   ASSERT_EQ(t.fields[0].width, 254);

@@ -5,6 +5,7 @@
 
 #include "engine/dbase_common.h"
 #include "tests/dbase/dbase_test_support.h"
+#include "tests/support/host_text.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ const NameCase kNameCases[] = {
     {"cut to ten", {"VeryLongColumnName"}, {"VERYLONGCO"}},
     {"no underscore left at the cut", {"ABCDEFGHI JKL"}, {"ABCDEFGHI"}},
     {"accents folded", {"Müller", "Straße", "Ærø"}, {"MULLER", "STRASSE", "AERO"}},
-    {"letters outside Latin-1 are not letters", {"Δx"}, {"X"}},
+    // Š is in code page 1252; Δ is not, and reaches a Win32 engine as '?', no letter either.
+    {"letters outside Latin-1 are not letters", {"Šx", "Δx"}, {"X", "X_1"}},
     {"starts with a digit", {"2024"}, {"F2024"}},
     {"digit start, then cut", {"1234567890"}, {"F123456789"}},
     {"empty name by column", {"a", "", "c", ""}, {"A", "F2", "C", "F4"}},
@@ -40,7 +42,7 @@ const NameCase kNameCases[] = {
 TEST(DbaseFieldNames, RuleTable) {
   for (const NameCase& c : kNameCases) {
     std::vector<tblw::Variable> vars;
-    for (const std::string& n : c.in) vars.push_back(dbtest::TxtVar(n));
+    for (const std::string& n : c.in) vars.push_back(dbtest::TxtVar(HostText(n)));
     EXPECT_EQ(MakeFieldNames(vars), c.out) << c.why;
   }
 }

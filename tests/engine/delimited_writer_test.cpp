@@ -8,6 +8,7 @@
 
 #include "engine/memory_host.h"
 #include "engine/writer.h"
+#include "tests/support/comma_locale.h"
 
 namespace tblw {
 namespace {
@@ -143,7 +144,8 @@ TEST(DelimitedWriter, CommaDecimalLocaleChangesNoByte) {
   const std::vector<std::vector<Value>> records = {{Num(1.5), Num(36526.5)},
                                                   {Num(-1234567.25), Num(0.001)}};
   const std::string plain = Write(vars, records).bytes;
-  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8";
+  if (std::setlocale(LC_ALL, CommaDecimalLocale()) == nullptr)
+    GTEST_SKIP() << "no " << CommaDecimalLocale();
   const std::string german = Write(vars, records).bytes;
   std::setlocale(LC_ALL, "C");
   EXPECT_EQ(german, plain);

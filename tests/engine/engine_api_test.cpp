@@ -14,6 +14,7 @@
 
 #include "engine/status.h"
 #include "engine_fixture.h"
+#include "tests/support/host_text.h"
 
 namespace tblw {
 namespace {
@@ -245,13 +246,17 @@ TEST_F(CallingOrder, NamesAreCutTo255BytesOnACharacterBoundary) {
   Enter(State::Fresh);
   ASSERT_EQ(TBW_InitUserDict(h_, 2), 0);
   const std::string ascii(300, 'a');
+  // 300 × ü: two bytes each in UTF-8, one in code page 1252; cut after the last whole one.
+  const std::string u = HostText("\xC3\xBC");
   std::string umlauts;
-  for (int i = 0; i < 150; ++i) umlauts += "\xC3\xBC";  // 300 bytes of two-byte characters
+  for (int i = 0; i < 300; ++i) umlauts += u;
+  const std::size_t kept = 255 / u.size() * u.size();
   ASSERT_EQ(TBW_AddUserVar(h_, 0, ascii.c_str(), 2, 255, 0), 0);
   ASSERT_EQ(TBW_AddUserVar(h_, 1, umlauts.c_str(), 2, 255, 0), 0);
   ASSERT_EQ(TBW_OpenOutFile(h_, 18, path().c_str()), 0);
   ASSERT_EQ(TBW_CloseFiles(h_), 0);
-  EXPECT_EQ(testing::ReadAll(path()), std::string(255, 'a') + "," + umlauts.substr(0, 254) + "\r\n");
+  EXPECT_EQ(testing::ReadAll(path()),
+            std::string(255, 'a') + "," + umlauts.substr(0, kept) + "\r\n");
 }
 
 }  // namespace

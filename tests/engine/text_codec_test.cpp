@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/host_text.h"
+#include "tests/support/host_text.h"
+
 namespace tblw {
 namespace {
 
 TEST(TextCodec, UmlautInTheDosCodePages) {
-  const std::u32string muller = DecodeHostText("M\xC3\xBCller");
+  const std::u32string muller = DecodeHostText(HostText("M\xC3\xBCller"));
   ASSERT_EQ(muller, U"M\u00FCller");
   std::string out;
   EncodeCodePage(muller, CodePage::Cp850, out);
@@ -45,6 +48,7 @@ TEST(TextCodec, CodePagesDifferAndUnmappableBecomesQuestionMark) {
 }
 
 TEST(TextCodec, InvalidUtf8BecomesReplacementCharacters) {
+  if (!GsHostTextIsUtf8()) GTEST_SKIP() << "host text is in an ANSI code page";
   struct Case {
     const char* bytes;
     std::u32string expected;
@@ -62,6 +66,15 @@ TEST(TextCodec, InvalidUtf8BecomesReplacementCharacters) {
   for (const Case& c : cases) EXPECT_EQ(DecodeHostText(c.bytes), c.expected) << c.bytes;
 }
 
+// Win32 hosts hand over the ANSI code page (1252 in the suites), both of its halves.
+TEST(TextCodec, AnsiHostTextDecodesThroughItsCodePage) {
+  if (GsHostTextIsUtf8()) GTEST_SKIP() << "host text is UTF-8";
+  EXPECT_EQ(DecodeHostText("M\xFCller \x80 \x8A\x9C"), U"M\u00FCller \u20AC \u0160\u0153");
+  // A text longer than one decoding piece loses no character at the seam.
+  const std::string large((1 << 20) + 3, '\xE9');
+  EXPECT_EQ(DecodeHostText(large), std::u32string(large.size(), U'\u00E9'));
+}
+
 TEST(TextCodec, Utf16AndUtf8Encoding) {
   std::u16string units;
   EncodeUtf16(U"A\u00FC\U0001F600", units);
@@ -77,6 +90,8 @@ TEST(TextCodec, CutHostTextKeepsWholeCharacters) {
     size_t max;
     const char* expected;
   };
+  // On an ANSI host in code page 1252 every byte is a character of its own, so the same bytes
+  // are cut at max.
   const Case cases[] = {
       {"M\xC3\xBCller", 1, "M"},
       {"M\xC3\xBCller", 2, "M"},  // would split the ü
@@ -87,7 +102,9 @@ TEST(TextCodec, CutHostTextKeepsWholeCharacters) {
       {"short", 255, "short"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CutHostText(c.text, c.max), c.expected) << c.text << " " << c.max;
+    const std::string_view text = c.text;
+    const std::string_view expected = GsHostTextIsUtf8() ? c.expected : text.substr(0, c.max);
+    EXPECT_EQ(CutHostText(text, c.max), expected) << c.text << " " << c.max;
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/memory_host.h"
 #include "tests/lotus/hex.h"
+#include "tests/support/host_text.h"
 
 namespace tblw::lotus {
 namespace {
@@ -74,12 +75,12 @@ Status Write(int32_t code, const std::vector<Variable>& vars,
   return s;
 }
 
-// Whole files, every byte from the layouts. "hé wörld" is UTF-8 on the way in; é is 0x82 and
-// ö 0x94 in both DOS code pages.
+// Whole files, every byte from the layouts. "hé wörld" is host text on the way in; é is 0x82
+// and ö 0x94 in both DOS code pages.
 TEST(LotusFile, WksLayoutByteForByte) {
   std::string file;
   ASSERT_TRUE(Write(0, {{"N", VarType::Numeric}, {"T", VarType::Text}},
-                    {{Num(1.5), Txt("h\xC3\xA9 w\xC3\xB6rld")}}, &file)
+                    {{Num(1.5), Txt(HostText("h\xC3\xA9 w\xC3\xB6rld"))}}, &file)
                   .ok());
   EXPECT_EQ(Hex(file), Norm("00 00 02 00 04 04"                 // BOF 1-2-3 1A
                             "06 00 08 00 0000 0000 0100 0100"   // RANGE A1..B2
@@ -236,9 +237,13 @@ class CellPlan : public testing::TestWithParam<CellCase> {};
 
 TEST_P(CellPlan, ChoosesCellAndFormat) {
   const CellCase& c = GetParam();
+  // The table's texts are UTF-8; the writer takes host text.
+  const std::string text = HostText(c.value.text);
+  Value value = c.value;
+  value.text = text;
   LotusCell cell;
   std::u32string scratch;
-  ASSERT_TRUE(PlanCell(*c.format, c.type, c.value, cell, scratch).ok());
+  ASSERT_TRUE(PlanCell(*c.format, c.type, value, cell, scratch).ok());
   ASSERT_EQ(cell.kind, c.kind);
   if (c.kind == LotusCell::Kind::None) return;
   EXPECT_EQ(cell.format, c.formatByte);
@@ -281,6 +286,7 @@ TEST(CellPlan, ValuesNoFormatHoldsFail) {
 TEST(LotusLabels, CutAtEachFormatsLimitOnCharacters) {
   std::string umlauts;
   for (int i = 0; i < 300; ++i) umlauts += "\xC3\xBC";
+  umlauts = HostText(umlauts);
   const struct {
     const LotusFormat* format;
     size_t chars;

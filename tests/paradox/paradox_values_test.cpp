@@ -11,6 +11,7 @@
 #include "datetime/calendar.h"
 #include "engine/date_hub.h"
 #include "engine/paradox_values.h"
+#include "tests/support/host_text.h"
 
 namespace {
 
@@ -153,7 +154,9 @@ TEST(ParadoxFieldNames, FollowParadoxsRules) {
        {"abcdefghijklmnopqrstuvwxy", "abcdefghijklmnopqrstuvw_2"}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(FieldNames(c.declared), c.expected) << c.declared.front();
+    std::vector<std::string> declared;  // host text
+    for (const std::string& d : c.declared) declared.push_back(HostText(d));
+    EXPECT_EQ(FieldNames(declared), c.expected) << c.declared.front();
   }
 }
 

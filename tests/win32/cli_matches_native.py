@@ -1,8 +1,11 @@
-"""gridsend.exe under Wine writes every output format byte for byte as the native gridsend does.
+"""gridsend.exe under Wine writes every output format as the native gridsend does.
+
+The binary formats are compared byte for byte. The delimited ones hold the host's own text,
+UTF-8 on POSIX and the ANSI code page (1252 here) on Win32: the Win32 file must be the native
+file re-encoded, byte for byte. The fixtures hold only characters that code page has.
 
 usage: cli_matches_native.py WINE GRIDSEND_EXE NATIVE_GRIDSEND WORK_DIR FIXTURE...
 """
-import filecmp
 import os
 import subprocess
 import sys
@@ -13,13 +16,25 @@ FIXTURES = sys.argv[5:]
 del sys.argv[1:]
 
 TYPES = ["csv", "tab", "txt", "db3", "db2", "db", "xls", "wks", "wq1", "wrk"]
+HOST_TEXT_TYPES = {"csv", "tab", "txt"}
+WIN32_CODE_PAGE = "cp1252"
 
 
 def run(command, output, fixture, file_type):
     result = subprocess.run(command + ["export", fixture, output, "--type", file_type,
                                        "--mixed-dates", "yes", "--no-progress"],
-                            capture_output=True, text=True, timeout=120)
+                            capture_output=True, timeout=120)
     return result.returncode, result.stderr
+
+
+def message(stderr, encoding):
+    # Windows' text mode ends lines with CRLF
+    return stderr.decode(encoding).replace("\r\n", "\n")
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
 
 
 class SameFiles(unittest.TestCase):
@@ -37,11 +52,15 @@ class SameFiles(unittest.TestCase):
                             os.remove(f)
                     wrc, werr = run([WINE, EXE], win, fixture, file_type)
                     nrc, nerr = run([NATIVE], nat, fixture, file_type)
-                    self.assertEqual(nrc, 0, nerr)
-                    # the same status and the same messages (the date question, answered)
-                    self.assertEqual((wrc, werr), (nrc, nerr))
-                    self.assertTrue(filecmp.cmp(win, nat, shallow=False),
-                                    f"{win} differs from {nat}")
+                    self.assertEqual(nrc, 0, nerr.decode("utf-8", "replace"))
+                    # the same status and the same messages (the date question, answered),
+                    # each in its host's text
+                    self.assertEqual((wrc, message(werr, WIN32_CODE_PAGE)),
+                                     (nrc, message(nerr, "utf-8")))
+                    expected = read(nat)
+                    if file_type in HOST_TEXT_TYPES:
+                        expected = expected.decode("utf-8").encode(WIN32_CODE_PAGE)
+                    self.assertTrue(read(win) == expected, f"{win} differs from {nat}")
 
 
 if __name__ == "__main__":

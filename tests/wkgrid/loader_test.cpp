@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/comma_locale.h"
+#include "tests/support/host_text.h"
 #include "wkgrid/wkgrid.h"
 
 namespace {
@@ -106,6 +108,7 @@ const TypingCase typing[] = {
     {"12:00:00.", 1, 0, 0, 0},
     {"12:0", 1, 0, 0, 0},
     {"Müller", 1, 0, 0, 0},
+    {"Shōten", 1, 0, 0, 0},  // ō is not in code page 1252: '?' on a Win32 host
 };
 
 TEST(Loader, FieldsAreTypedAsAWorksheetWould) {
@@ -125,7 +128,7 @@ TEST(Loader, FieldsAreTypedAsAWorksheetWould) {
     if (c.kind == 22) {
       EXPECT_DOUBLE_EQ(cell.number, c.number);
     }
-    EXPECT_EQ(cell.shown, c.field) << "the displayed text is the text as written";
+    EXPECT_EQ(cell.shown, HostText(c.field)) << "the displayed text is the text as written";
   }
   EXPECT_EQ(At(l.sheet, 1, row).kind, 255);
   EXPECT_EQ(At(l.sheet, 1, row).shown, "");
@@ -134,7 +137,8 @@ TEST(Loader, FieldsAreTypedAsAWorksheetWould) {
 TEST(Loader, NumbersIgnoreAHostLocaleWithADecimalComma) {
   const char* old = std::setlocale(LC_ALL, nullptr);
   std::string saved = old != nullptr ? old : "C";
-  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE locale";
+  if (std::setlocale(LC_ALL, CommaDecimalLocale()) == nullptr)
+    GTEST_SKIP() << "no " << CommaDecimalLocale();
   Loaded l;
   LoadText(l, "a,b\n1.5,\"1,5\"\n");
   std::setlocale(LC_ALL, saved.c_str());
@@ -221,24 +225,31 @@ TEST(Loader, TabSeparatedKeepsCommas) {
   EXPECT_EQ(At(l.sheet, 2, 1).shown, "x\ty");
 }
 
+// The cut counts bytes of host text: ü is two bytes on a UTF-8 host, one in code page 1252.
 TEST(Loader, LongFieldsAreCutAndStayText) {
   std::string digits(300, '1');
   std::string umlauts;
   while (umlauts.size() < 100000) umlauts += "ü";
+  const std::string u = HostText("ü");
+  auto run = [&](std::size_t bytes) {
+    std::string s;
+    for (std::size_t i = 0; i < bytes / u.size(); ++i) s += u;
+    return s;
+  };
   Loaded l;
   LoadText(l, "t," + umlauts + "\n" + digits + ",a" + umlauts + "\n");
   ASSERT_NE(l.sheet, 0u) << l.error;
   EXPECT_EQ(At(l.sheet, 1, 1).kind, 1) << "a field too long to keep is text";
   EXPECT_EQ(At(l.sheet, 1, 1).shown, std::string(255, '1'));
-  EXPECT_EQ(At(l.sheet, 2, 1).shown, "a" + umlauts.substr(0, 254));
-  EXPECT_EQ(Title(l.sheet, 2), umlauts.substr(0, 254));
+  EXPECT_EQ(At(l.sheet, 2, 1).shown, "a" + run(254));
+  EXPECT_EQ(Title(l.sheet, 2), run(255));
 }
 
 TEST(Loader, InvalidUtf8IsReplacedNotDropped) {
   Loaded l;
   LoadText(l, "t\nM\xFCller\n");  // Latin-1, not UTF-8
   ASSERT_NE(l.sheet, 0u) << l.error;
-  EXPECT_EQ(At(l.sheet, 1, 1).shown, "M\uFFFDller");
+  EXPECT_EQ(At(l.sheet, 1, 1).shown, HostText("M\uFFFDller"));
 }
 
 TEST(Loader, BadInputGivesAClearError) {

@@ -2,12 +2,14 @@
 // functions, formulas, read failures, stale and garbage records, texts cut at 255 bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "outside/worksheet.h"
+#include "platform/host_text.h"
 #include "wkgrid/wkgrid.h"
 
 extern "C" int WkHeadersAgreeInC(void);
@@ -225,11 +227,13 @@ TEST(SheetRecords, StaleAndGarbageRecordsGiveEmptyResults) {
   WkDestroySheet(second);
 }
 
+// The setters take host text. The same bytes are UTF-8 on POSIX; in code page 1252 (the Win32
+// suites) every byte is a character of its own, so the cut falls at 255 whatever they are.
 TEST_F(Sheet, LongTextsAreCutAt255BytesOnACharacterBoundary) {
   struct Case {
     const char* name;
     std::string text;
-    std::size_t kept;
+    std::size_t keptUtf8;
   } cases[] = {
       {"ascii", std::string(300, 'a'), 255},
       {"exactly 255", std::string(255, 'a'), 255},
@@ -240,21 +244,26 @@ TEST_F(Sheet, LongTextsAreCutAt255BytesOnACharacterBoundary) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const std::size_t kept =
+        GsHostTextIsUtf8() ? c.keptUtf8 : std::min<std::size_t>(c.text.size(), 255);
     ASSERT_EQ(WkSetText(sheet, 1, 1, 1, c.text.c_str()), 1);
     ASSERT_EQ(WkSetTitle(sheet, 1, c.text.c_str()), 1);
     ASSERT_EQ(WkSetNumber(sheet, 2, 1, 1.0, 0, 0, c.text.c_str()), 1);
-    std::string expected = c.text.substr(0, c.kept);
+    std::string expected = c.text.substr(0, kept);
     EXPECT_EQ(See(sheet, 1, 1).text, expected);
     EXPECT_EQ(See(sheet, 2, 1).shown, expected);
     char title[256];
-    EXPECT_EQ(GetColumnTitle(sheet, 1, title), static_cast<int32_t>(c.kept));
+    EXPECT_EQ(GetColumnTitle(sheet, 1, title), static_cast<int32_t>(kept));
     EXPECT_EQ(std::string(title), expected);
   }
 }
 
+// On a UTF-8 host; in an ANSI code page the same bytes are characters and kept as they are.
 TEST_F(Sheet, InvalidUtf8BecomesReplacementCharacters) {
-  ASSERT_EQ(WkSetText(sheet, 1, 1, 1, "a\xFF" "b\xC3" "c\xED\xA0\x80"), 1);
-  EXPECT_EQ(See(sheet, 1, 1).text, "a\uFFFDb\uFFFDc\uFFFD\uFFFD\uFFFD");
+  const char* bytes = "a\xFF" "b\xC3" "c\xED\xA0\x80";
+  ASSERT_EQ(WkSetText(sheet, 1, 1, 1, bytes), 1);
+  EXPECT_EQ(See(sheet, 1, 1).text,
+            GsHostTextIsUtf8() ? "a\uFFFDb\uFFFDc\uFFFD\uFFFD\uFFFD" : bytes);
 }
 
 TEST_F(Sheet, TitlesAndTheirAbsence) {

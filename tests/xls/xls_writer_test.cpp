@@ -10,6 +10,7 @@
 
 #include "engine/memory_host.h"
 #include "engine/xls_writer.h"
+#include "tests/support/host_text.h"
 #include "tests/xls/xls_test_support.h"
 
 namespace {
@@ -140,9 +141,11 @@ TEST(XlsWriter, NamesRowThenOneRowPerRecord) {
            {"NAME", VarType::Text, 255, 0},
            {"", VarType::Text, 255, 0},  // no name: no cell
            {"WHEN", VarType::Date, 0, 15}});
-  ASSERT_TRUE(run.add({Num(-1.25), Txt("M\xC3\xBCller"), Txt("x"), Num(36585)}, 0).ok());
+  const std::string muller = HostText("M\xC3\xBCller");
+  const std::string beyondLatin1 = HostText("\xC5\x92 \xE2\x82\xAC");  // Œ €, 16-bit in BIFF
+  ASSERT_TRUE(run.add({Num(-1.25), Txt(muller), Txt("x"), Num(36585)}, 0).ok());
   ASSERT_TRUE(run.add({Miss(), Txt(""), Miss(), Miss()}, 1).ok());
-  ASSERT_TRUE(run.add({Txt("n/a"), Num(7), Txt("\xCE\xA9 \xE6\x9D\xB1"), Txt("soon")}, 2).ok());
+  ASSERT_TRUE(run.add({Txt("n/a"), Num(7), Txt(beyondLatin1), Txt("soon")}, 2).ok());
   const Workbook wb = run.finish();
 
   struct Expect {
@@ -163,7 +166,7 @@ TEST(XlsWriter, NamesRowThenOneRowPerRecord) {
       // Record 2 is all missing or empty: no cells at all.
       {3, 0, true, 0, U"n/a", 15},  // a text in a numeric column is a text cell
       {3, 1, false, 7, U"", 15},     // a number in a text column is a number cell
-      {3, 2, true, 0, U"\u03A9 \u6771", 15},
+      {3, 2, true, 0, U"\u0152 \u20AC", 15},
       {3, 3, true, 0, U"soon", 15},
   };
   EXPECT_EQ(wb.cells.size(), std::size(expected));
@@ -315,7 +318,7 @@ TEST(XlsWriter, RowLimit) {
 TEST(XlsWriter, TextLimitCountsCharactersNotBytes) {
   std::string latin(32767, 'a');
   std::string twoByte;
-  for (int i = 0; i < 32767; ++i) twoByte += "\xC3\xA9";  // é: 65,534 bytes, 32,767 characters
+  for (int i = 0; i < 32767; ++i) twoByte += "\xC3\xA9";  // é: 65,534 bytes of UTF-8
   std::string pairs;
   for (int i = 0; i < 16384; ++i) pairs += "\xF0\x9F\x98\x80";  // 32,768 UTF-16 units
   struct Case {
@@ -323,12 +326,13 @@ TEST(XlsWriter, TextLimitCountsCharactersNotBytes) {
     std::string text;
     bool ok;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"32,767 characters", latin, true},
       {"32,768 characters", latin + "a", false},
-      {"32,767 two-byte characters", twoByte, true},
-      {"surrogate pairs count twice", pairs, false},
+      {"32,767 two-byte characters", HostText(twoByte), true},
   };
+  // A host in an ANSI code page has no character beyond U+FFFF to hand over.
+  if (GsHostTextIsUtf8()) cases.push_back({"surrogate pairs count twice", pairs, false});
   for (const Case& c : cases) {
     Session run({{"T", VarType::Text, 255, 0}});
     const tblw::Status s = run.add({Txt(c.text)}, 0);

@@ -1,0 +1,28 @@
+// Texts as the worksheet library stores and hands them out: host text (UTF-8 on POSIX, the
+// ANSI code page on Win32) of at most 255 bytes, cut on a host character boundary.
+#ifndef GRIDSEND_WKGRID_HOST_CELL_TEXT_H
+#define GRIDSEND_WKGRID_HOST_CELL_TEXT_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "wkgrid/utf8_text.h"
+
+namespace wk {
+
+// The length of the longest prefix of a host text, at most limit bytes, that ends on a
+// character boundary: no UTF-8 sequence and no double-byte character is split.
+std::size_t CutHostOnCharBoundary(std::string_view text, std::size_t limit = MaxTextBytes);
+
+// A text a host hands over, as stored: on a UTF-8 host sanitised (StoredText); in an ANSI code
+// page taken as its bytes. Cut to 255 bytes either way.
+std::string StoredHostText(std::string_view host);
+
+// A field of a worksheet file, which is UTF-8 on every host, as stored: sanitised, converted
+// into host text, and cut to 255 bytes of host text.
+std::string StoredFileText(std::string_view utf8);
+
+}  // namespace wk
+
+#endif
