@@ -16,26 +16,8 @@
 #include "platform/window_handles.h"
 #include "tests/export/recorder.h"
 #include "tests/export/sheet_fixture.h"
+#include "tests/support/failing_allocator.h"
 
-// One allocation made to fail, as when memory runs out part-way through a run.
-namespace {
-bool failNextAllocation = false;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (failNextAllocation) {
-    failNextAllocation = false;
-    throw std::bad_alloc();
-  }
-  if (void* p = std::malloc(size != 0 ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-// The pair of the malloc above.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -170,11 +152,11 @@ TEST_F(ExportRun, MemoryRunningOutClosesAndRestoresLikeEveryExit) {
   GsSetWaitCursorHandler(
       [](void*, int begin) {
         LogEvent(begin ? "WaitCursor begin" : "WaitCursor end");
-        if (begin) failNextAllocation = true;
+        if (begin) gs_test::FailNextAllocation();
       },
       nullptr);
   EXPECT_EQ(Export(sheet, 1, 1, 1, 2, "xls"), 0);
-  failNextAllocation = false;
+  gs_test::FailNextAllocation(false);
   const Log expected = {"OpenEnvironment @own", "InitUserDict 7 1", "WaitCursor begin",
                         "CloseEnvironment 7 @own", "WaitCursor end"};
   EXPECT_EQ(log(), expected) << Joined(log());

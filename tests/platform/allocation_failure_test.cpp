@@ -13,25 +13,8 @@
 #include "platform/resource_module.h"
 #include "platform/version_info.h"
 #include "platform/window_handles.h"
+#include "tests/support/failing_allocator.h"
 
-namespace {
-bool failNextAllocation = false;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (failNextAllocation) {
-    failNextAllocation = false;
-    throw std::bad_alloc();
-  }
-  if (void* p = std::malloc(size != 0 ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-// The pair of the malloc above.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -72,10 +55,10 @@ TEST(AllocationFailure, EachServiceFailsPlainlyWithoutThrowing) {
   for (const auto& c : cases) {
     std::strcpy(text, "stale");
     long result = -1;
-    failNextAllocation = true;
+    gs_test::FailNextAllocation();
     EXPECT_NO_THROW(result = c.call()) << c.name;
-    EXPECT_FALSE(failNextAllocation) << c.name << ": no allocation was made";
-    failNextAllocation = false;
+    EXPECT_FALSE(gs_test::AllocationFailurePending()) << c.name << ": no allocation was made";
+    gs_test::FailNextAllocation(false);
     EXPECT_EQ(result, 0) << c.name;
     EXPECT_NE(c.call(), 0) << c.name << " works again";
   }
