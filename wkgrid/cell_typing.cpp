@@ -38,8 +38,11 @@ std::optional<double> ParseShortDecimal(std::string_view s) {
   int64_t digits = 0;
   int count = 0, decimals = 0;
   const std::size_t intStart = i;
-  while (i < s.size() && IsDigit(s[i])) digits = digits * 10 + (s[i++] - '0'), ++count;
-  if (i == intStart || count > 15) return std::nullopt;
+  while (i < s.size() && IsDigit(s[i])) {
+    if (++count > 15) return std::nullopt;  // before the digits could overflow
+    digits = digits * 10 + (s[i++] - '0');
+  }
+  if (i == intStart) return std::nullopt;
   if (i < s.size() && s[i] == '.') {
     const std::size_t fracStart = ++i;
     while (i < s.size() && IsDigit(s[i]) && count <= 15)

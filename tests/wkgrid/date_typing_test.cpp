@@ -47,7 +47,9 @@ TEST(NumberTyping, ShortDecimalsReadAsFromCharsReadsThem) {
   const char* fixed[] = {"0", "-0", "+0", "-0.0", "5", "+5", "-5", "007", "1.", ".5", "-.5",
                          "+-1", "-+1", "1.2.3", "999999999999999", "9999999999999999",
                          "0.000000000000001", "123456789012345.6", "1e5", "1.5e-3", "12a",
-                         "1,5", " 1", "1 ", "6271.28", "-2865.45", "0.569204"};
+                         "1,5", " 1", "1 ", "6271.28", "-2865.45", "0.569204",
+                         // far more digits than 64 bits hold (once an overflow in the reader)
+                         "2444444444444444444444444444444444444444", "-12345678901234567890.5"};
   std::vector<std::string> fields(std::begin(fixed), std::end(fixed));
   for (int i = 0; i < 300000; ++i) {
     std::string f;
