@@ -38,9 +38,14 @@ struct File {
 // A section header, whichever ELF class the file has.
 struct Section {
   uint32_t name = 0;
+  uint64_t flags = 0;
+  uint64_t address = 0;  // where the loader puts it, relative to the module for ET_DYN
   uint64_t offset = 0;
   uint64_t size = 0;
 };
+
+constexpr uint64_t kSectionAllocated = 0x2;  // SHF_ALLOC
+constexpr uint16_t kSharedObject = 3;        // ET_DYN: addresses relative to the load base
 
 constexpr uint64_t kSectionLimit = 64u << 20;  // no resource section is anywhere near this
 
@@ -48,6 +53,8 @@ bool ReadSectionHeader(const File& file, bool is64, uint64_t at, Section& s) {
   uint8_t h[64];
   if (!file.read(at, h, is64 ? 64 : 40)) return false;
   s.name = GetU32(h);
+  s.flags = is64 ? GetU64(h + 8) : GetU32(h + 8);
+  s.address = is64 ? GetU64(h + 16) : GetU32(h + 12);
   s.offset = is64 ? GetU64(h + 24) : GetU32(h + 16);
   s.size = is64 ? GetU64(h + 32) : GetU32(h + 20);
   return true;
@@ -94,14 +101,17 @@ bool ModulePath(uintptr_t module, std::string& path) {
   return true;
 }
 
-bool ReadResourceSection(const std::string& path, std::vector<uint8_t>& section) {
-  File file(path);
+namespace {
+
+// The header of the file's resource section and the file's ELF type.
+bool FindResourceSection(const File& file, Section& found, uint16_t& type) {
   if (file.fd < 0) return false;
   uint8_t e[64];
   if (!file.read(0, e, sizeof e)) return false;
   if (std::memcmp(e, "\x7F" "ELF", 4) != 0 || e[5] != 1) return false;  // little-endian only
   const bool is64 = e[4] == 2;
   if (!is64 && e[4] != 1) return false;
+  type = GetU16(e + 0x10);
   const uint64_t shoff = is64 ? GetU64(e + 0x28) : GetU32(e + 0x20);
   const uint16_t shentsize = GetU16(e + (is64 ? 0x3A : 0x2E));
   const uint16_t shnum = GetU16(e + (is64 ? 0x3C : 0x30));
@@ -119,10 +129,52 @@ bool ReadResourceSection(const std::string& path, std::vector<uint8_t>& section)
     if (!file.read(names.offset + s.name, name, wanted)) continue;
     if (std::memcmp(name, kResourceSection, wanted) != 0) continue;
     if (s.size > kSectionLimit) return false;
-    section.assign(static_cast<size_t>(s.size), 0);
-    return file.read(s.offset, section.data(), section.size());
+    found = s;
+    return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool ReadResourceSection(const std::string& path, std::vector<uint8_t>& section) {
+  File file(path);
+  Section s;
+  uint16_t type = 0;
+  if (!FindResourceSection(file, s, type)) return false;
+  section.assign(static_cast<size_t>(s.size), 0);
+  return file.read(s.offset, section.data(), section.size());
+}
+
+bool LoadedResourceSection(uintptr_t module, std::span<const uint8_t>& section) {
+  // Where each loaded module's section lies: found once in its file, then read in memory.
+  struct Known {
+    uintptr_t base;
+    std::span<const uint8_t> section;
+  };
+  static std::vector<Known> known;
+  uintptr_t base = module;
+  if (base == 0) {
+    Dl_info main{};
+    if (dladdr(reinterpret_cast<const void*>(::getauxval(AT_PHDR)), &main) == 0) return false;
+    base = reinterpret_cast<uintptr_t>(main.dli_fbase);
+  }
+  for (const Known& k : known) {
+    if (k.base == base) {
+      section = k.section;
+      return true;
+    }
+  }
+  std::string path;
+  if (!ModulePath(module, path)) return false;
+  File file(path);
+  Section s;
+  uint16_t type = 0;
+  if (!FindResourceSection(file, s, type) || (s.flags & kSectionAllocated) == 0) return false;
+  const uintptr_t at = (type == kSharedObject ? base : 0) + static_cast<uintptr_t>(s.address);
+  section = {reinterpret_cast<const uint8_t*>(at), static_cast<size_t>(s.size)};
+  known.push_back({base, section});
+  return true;
 }
 
 bool FindResource(std::span<const uint8_t> image, uint16_t type, uint16_t name, uint16_t preferred,

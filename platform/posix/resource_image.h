@@ -1,7 +1,8 @@
 // The resources of a module on POSIX. Each of our libraries carries the .res file that windres
 // compiles from its .rc, embedded whole in an ELF section named ".gsres". These helpers find
-// that section in a module's file and the resources in it; the file is read anew on every
-// call, as Windows reads a file's version resource.
+// that section in a module's file and the resources in it. A file's version resource is read
+// from the file anew on every call, as Windows does; strings come from the loaded module's
+// own image, so they stay right even when the file is replaced while it is loaded.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,10 @@ bool ModulePath(uintptr_t module, std::string& path);
 // The contents of the file's resource section. False when the file cannot be read, is no
 // little-endian ELF file or has no such section.
 bool ReadResourceSection(const std::string& path, std::vector<uint8_t>& section);
+
+// The resource section of a loaded module (0: the program) in its memory image; its place is
+// found in the module's file on the first call and kept. False when the module has none.
+bool LoadedResourceSection(uintptr_t module, std::span<const uint8_t>& section);
 
 // The data of the resource with a numeric type and name in a .res image. Among several
 // languages, preferred wins, else the first. False when there is none or the image is torn.

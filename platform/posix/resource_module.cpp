@@ -33,10 +33,8 @@ void AppendUtf8(std::string& out, uint32_t c) {
 // String id lives in block id / 16 + 1 as the (id % 16)-th of sixteen counted UTF-16 texts.
 bool StringFromTable(uintptr_t module, uint32_t id, std::string& text) {
   if (id > 0xFFFFFu) return false;
-  std::string path;
-  std::vector<uint8_t> section;
-  if (!gsplatform::ModulePath(module, path) || !gsplatform::ReadResourceSection(path, section))
-    return false;
+  std::span<const uint8_t> section;
+  if (!gsplatform::LoadedResourceSection(module, section)) return false;
   std::span<const uint8_t> block;
   if (!gsplatform::FindResource(section, gsplatform::kResourceString,
                                 static_cast<uint16_t>(id / 16 + 1), gsplatform::kLanguageUsEnglish,

@@ -5,9 +5,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "export/gridsend.h"
+#include "platform/user_interface.h"
 #include "platform/window_handles.h"
 
 namespace fs = std::filesystem;
@@ -91,6 +93,55 @@ TEST(IdentifyDllVersion, PathTooLongForTheFileNameGivesNothing) {
     dlclose(module);
   }
   fs::remove_all(base);
+}
+
+// The plug-in's messages come from its loaded image, as a module's strings do: a copy whose
+// file is replaced on disk while it is loaded (a package update under a running host) still
+// shows "Unsupported file format". Its version, read from the file as a file's version is, is
+// then gone.
+TEST(IdentifyDllVersion, MessagesOutliveTheFileTheyWereLoadedFrom) {
+  const fs::path dir =
+      fs::temp_directory_path() / ("gridsend_replaced_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path copy = dir / "libgridsend_copy.so";
+  fs::copy_file(GS_PLUGIN_FILE, copy);
+  void* module = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  using Export = uint16_t (*)(uint32_t, uint32_t, GsWindow, GsSheet, int32_t, int32_t, int32_t,
+                              int32_t, const char*, const char*, uint32_t, uint32_t, uint32_t);
+  using Identify = uint32_t (*)(GsVersionTarget, uint16_t*);
+  auto exportData = reinterpret_cast<Export>(dlsym(module, "_ExportData"));
+  auto identify = reinterpret_cast<Identify>(dlsym(module, "_IdentifyDLLVersion"));
+  ASSERT_NE(exportData, nullptr);
+  ASSERT_NE(identify, nullptr);
+
+  static std::string shown;
+  GsSetMessageBoxHandler(
+      [](void*, const char* text, uint32_t) -> int {
+        shown = text;
+        return GS_IDOK;
+      },
+      nullptr);
+  const GsWindow window = GsCreateWindow();
+  const auto unsupported = [&] {
+    shown.clear();
+    const std::string out = (dir / "out.txt").string();
+    EXPECT_EQ(exportData(1, 1, window, 1, 1, 1, 1, 1, out.c_str(), ".csv", 0, 0, 0), 0);
+    return shown;
+  };
+  EXPECT_EQ(unsupported(), "Unsupported file format");
+  fs::remove(copy);
+  { std::ofstream(copy, std::ios::binary) << "not a library any more"; }
+  EXPECT_EQ(unsupported(), "Unsupported file format");
+  uint16_t length = 99;
+  EXPECT_EQ(identify(0, &length), 0u);
+  EXPECT_EQ(length, 20);  // "DLL version 0.00  ()": no version resource in the file now
+
+  GsSetMessageBoxHandler(nullptr, nullptr);
+  GsDestroyWindow(window);
+  dlclose(module);
+  fs::remove_all(dir);
 }
 
 }  // namespace
