@@ -1,7 +1,6 @@
 #include "export/convert_cell.h"
 
 #include <cstring>
-#include <string>
 
 #include "datetime/format.h"
 #include "datetime/locale_vocabulary.h"
@@ -21,14 +20,14 @@ void DisplayedText(GsWindow window, CellRecord* record, char* text) {
 }
 
 // A date with a time of day in a text column of Paradox and dBase: the library's own date and
-// time text under the user's locale, patterns fetched anew for every cell.
+// time text under the user's locale, patterns fetched anew for every cell. Each pattern lives
+// in its own storage, which nothing overwrites before FormatDateTime has read it.
 void DateTimeText(const CellRecord& record, const double& dayNumber, char* text) {
   const char* timePattern = LocaleTimePattern();
-  const std::string time = timePattern != nullptr ? timePattern : "";
   const char* datePattern = LocaleDatePattern();
-  std::string date = datePattern != nullptr ? datePattern : "";
-  if (DateKindOf(record) == DATE_KIND_TIME) date.clear();
-  FormatDateTime(&dayNumber, date.c_str(), time.c_str(), text, kDateTimeTextSize);
+  if (timePattern == nullptr) timePattern = "";
+  if (datePattern == nullptr || DateKindOf(record) == DATE_KIND_TIME) datePattern = "";
+  FormatDateTime(&dayNumber, datePattern, timePattern, text, kDateTimeTextSize);
 }
 
 }  // namespace

@@ -18,39 +18,58 @@ namespace {
 
 constexpr uint32_t LocaleSystemDefault = 0x0800u;
 
+// A loaded LC_TIME locale and what its date and time formats say: the date order and the two
+// separators, worked out once when it is loaded rather than on every read.
+struct TimeLocale {
+  locale_t loc = static_cast<locale_t>(nullptr);
+  char dateOrder[2] = {};  // "0", "1" or "2"; empty when the date format starts with no field
+  bool hasDateSeparator = false;
+  bool hasTimeSeparator = false;
+  char dateSeparator[64] = {};
+  char timeSeparator[64] = {};
+
+  const char* item(nl_item what) const {
+    const char* s = nl_langinfo_l(what, loc);
+    return s != nullptr ? s : "";
+  }
+  void Derive();
+};
+
 // Loading a locale's data costs far more than reading an item of it, and an export reads items
-// for every date and time cell it writes as text: the last locale loaded is kept for as long as
-// the environment names the same one. The environment is still read on every call, so a change
-// of the user's settings applies from the next read on. One per thread, as nothing is locked.
+// for every date and time cell it writes as text: the last locale loaded is kept, with the
+// items worked out from its formats, for as long as the environment names the same one. The
+// environment is still read on every call, so a change of the user's settings applies from the
+// next read on. One per thread, as nothing is locked.
 class LoadedTimeLocale {
  public:
   LoadedTimeLocale() = default;
   LoadedTimeLocale(const LoadedTimeLocale&) = delete;
   LoadedTimeLocale& operator=(const LoadedTimeLocale&) = delete;
   ~LoadedTimeLocale() {
-    if (loc_ != static_cast<locale_t>(nullptr)) freelocale(loc_);
+    if (locale_.loc != static_cast<locale_t>(nullptr)) freelocale(locale_.loc);
   }
 
   // The LC_TIME locale of the environment; the C locale when the environment names one that
   // is not installed, which is what the process itself would run under then. Null when not
   // even that can be had.
-  locale_t Current() {
+  const TimeLocale* Current() {
     const Settings now = ReadSettings();
-    if (loc_ != static_cast<locale_t>(nullptr) && now == settings_) return loc_;
+    if (locale_.loc != static_cast<locale_t>(nullptr) && settings_ == now) return &locale_;
     locale_t fresh = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
     if (fresh == static_cast<locale_t>(nullptr)) {
       fresh = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(nullptr));
     }
-    if (loc_ != static_cast<locale_t>(nullptr)) freelocale(loc_);
-    loc_ = fresh;
+    if (locale_.loc != static_cast<locale_t>(nullptr)) freelocale(locale_.loc);
+    locale_.loc = fresh;
     settings_.Keep(now);
-    return loc_;
+    if (fresh == static_cast<locale_t>(nullptr)) return nullptr;
+    locale_.Derive();
+    return &locale_;
   }
 
  private:
   // What newlocale(LC_TIME_MASK, "") reads; an unset variable differs from an empty one.
-  static constexpr const char* kNames[] = {"LC_ALL", "LC_TIME", "LANG", "LOCPATH"};
-  static constexpr size_t kCount = sizeof kNames / sizeof kNames[0];
+  enum Name : size_t { LcAll, LcTime, Lang, LocPath, kCount };
 
   // The variables as the environment holds them now (pointers into it, null when unset).
   struct Settings {
@@ -76,42 +95,44 @@ class LoadedTimeLocale {
     }
   };
 
+  // The value of an entry "NAME=value" when it starts with the given name.
+  static const char* ValueAfter(const char* entry, const char* name, size_t length) {
+    return std::strncmp(entry, name, length) == 0 && entry[length] == '=' ? entry + length + 1
+                                                                          : nullptr;
+  }
+
   // One pass over the environment for all four, each taken at its first entry as getenv does.
   static Settings ReadSettings() {
     Settings now;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
       const char* text = *entry;
       if (text[0] != 'L') continue;
-      for (size_t i = 0; i < kCount; ++i) {
-        if (now.values[i] != nullptr) continue;
-        size_t n = 0;
-        while (kNames[i][n] != '\0' && text[n] == kNames[i][n]) ++n;
-        if (kNames[i][n] == '\0' && text[n] == '=') now.values[i] = text + n + 1;
+      // Every name starts with 'L' and the second letter tells them apart; the texts compared
+      // end at their '=' or terminator before any longer name could be read past.
+      const char* value = nullptr;
+      Name name = kCount;
+      if (text[1] == 'C' && text[2] == '_') {
+        if (text[3] == 'A') {
+          name = LcAll;
+          value = ValueAfter(text, "LC_ALL", 6);
+        } else if (text[3] == 'T') {
+          name = LcTime;
+          value = ValueAfter(text, "LC_TIME", 7);
+        }
+      } else if (text[1] == 'A') {
+        name = Lang;
+        value = ValueAfter(text, "LANG", 4);
+      } else if (text[1] == 'O') {
+        name = LocPath;
+        value = ValueAfter(text, "LOCPATH", 7);
       }
+      if (value != nullptr && now.values[name] == nullptr) now.values[name] = value;
     }
     return now;
   }
-  friend bool operator==(const Settings& now, const KeptSettings& kept) { return kept == now; }
 
-  locale_t loc_ = static_cast<locale_t>(nullptr);
+  TimeLocale locale_;
   KeptSettings settings_;
-};
-
-class TimeLocale {
- public:
-  TimeLocale() {
-    thread_local LoadedTimeLocale loaded;
-    loc_ = loaded.Current();
-  }
-
-  bool ok() const { return loc_ != static_cast<locale_t>(nullptr); }
-  const char* item(nl_item what) const {
-    const char* s = nl_langinfo_l(what, loc_);
-    return s != nullptr ? s : "";
-  }
-
- private:
-  locale_t loc_;
 };
 
 enum class Field : char { None, Day, Month, Year, Hour, Minute, Second };
@@ -204,23 +225,21 @@ FieldScan ScanFormat(const TimeLocale& loc, nl_item format, Field (*classify)(ch
   return scan;
 }
 
-int ReadDateOrder(const TimeLocale& loc, char* buffer, int length) {
-  FieldScan scan = ScanFormat(loc, D_FMT, DateField);
-  const char* code = nullptr;
-  switch (scan.count > 0 ? scan.fields[0] : Field::None) {
+void TimeLocale::Derive() {
+  const FieldScan date = ScanFormat(*this, D_FMT, DateField);
+  const char* code = "";
+  switch (date.count > 0 ? date.fields[0] : Field::None) {
     case Field::Month: code = "0"; break;
     case Field::Day: code = "1"; break;
     case Field::Year: code = "2"; break;
-    default: return 0;
+    default: break;
   }
-  return gs::platform::CopyLocaleText(code, buffer, length);
-}
-
-int ReadSeparator(const TimeLocale& loc, nl_item format, Field (*classify)(char), char* buffer,
-                  int length) {
-  FieldScan scan = ScanFormat(loc, format, classify);
-  if (scan.count < 2) return 0;
-  return gs::platform::CopyLocaleText(scan.separator, buffer, length);
+  std::memcpy(dateOrder, code, std::strlen(code) + 1);
+  hasDateSeparator = date.count >= 2;
+  std::memcpy(dateSeparator, date.separator, sizeof dateSeparator);
+  const FieldScan time = ScanFormat(*this, T_FMT, TimeField);
+  hasTimeSeparator = time.count >= 2;
+  std::memcpy(timeSeparator, time.separator, sizeof timeSeparator);
 }
 
 // Windows numbers weekdays from Monday, POSIX from Sunday.
@@ -229,12 +248,18 @@ nl_item DayItem(nl_item first, uint32_t mondayBased) {
 }
 
 int ReadItem(uint32_t lctype, char* buffer, int length) {
-  TimeLocale loc;
-  if (!loc.ok()) return 0;
+  thread_local LoadedTimeLocale loaded;
+  const TimeLocale* current = loaded.Current();
+  if (current == nullptr) return 0;
+  const TimeLocale& loc = *current;
+  using gs::platform::CopyLocaleText;
   switch (lctype) {
-    case GS_LOCALE_IDATE: return ReadDateOrder(loc, buffer, length);
-    case GS_LOCALE_SDATE: return ReadSeparator(loc, D_FMT, DateField, buffer, length);
-    case GS_LOCALE_STIME: return ReadSeparator(loc, T_FMT, TimeField, buffer, length);
+    case GS_LOCALE_IDATE:
+      return loc.dateOrder[0] != '\0' ? CopyLocaleText(loc.dateOrder, buffer, length) : 0;
+    case GS_LOCALE_SDATE:
+      return loc.hasDateSeparator ? CopyLocaleText(loc.dateSeparator, buffer, length) : 0;
+    case GS_LOCALE_STIME:
+      return loc.hasTimeSeparator ? CopyLocaleText(loc.timeSeparator, buffer, length) : 0;
     case GS_LOCALE_S1159: return gs::platform::CopyLocaleText(loc.item(AM_STR), buffer, length);
     case GS_LOCALE_S2359: return gs::platform::CopyLocaleText(loc.item(PM_STR), buffer, length);
     default: break;
