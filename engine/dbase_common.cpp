@@ -295,6 +295,7 @@ class DbaseWriter final : public Writer {
     }
     if (!number) {
       le::PutU8(buf_, 0);
+      le::PutU8(buf_, 0);
       le::PutF64(buf_, 0.0);
       return Status::Ok();
     }
@@ -322,8 +323,11 @@ class DbaseWriter final : public Writer {
       st.smallestRecord = recordIndex;
     }
     raiseBound(i, static_cast<size_t>(st.intLength));
+    // The shortest text made for the shape goes along, so finish() need not make it again.
     le::PutU8(buf_, 1);
+    le::PutU8(buf_, shape.shortestLength);
     le::PutF64(buf_, x);
+    le::PutBytes(buf_, shape.shortest, shape.shortestLength);
     return Status::Ok();
   }
 
@@ -413,11 +417,16 @@ class DbaseWriter final : public Writer {
       }
       case VarType::Date: return in.read(dst, 8);
       case VarType::Numeric: {
-        uint8_t raw[9];
+        // A flag (0: blank), the length of the shortest text, the number, the shortest text.
+        uint8_t raw[10];
         Status s = in.read(raw, sizeof raw);
         if (!s.ok() || raw[0] == 0) return s;
+        char shortest[256];
+        s = in.read(shortest, raw[1]);
+        if (!s.ok()) return s;
         char num[48];
-        const size_t n = FormatNumber(le::GetF64(raw + 1), f.decimals, num, sizeof num);
+        const size_t n = FormatNumber(le::GetF64(raw + 2), std::string_view(shortest, raw[1]),
+                                      f.decimals, num, sizeof num);
         if (n > f.width) {
           return Status::Fail(ErrorCode::Internal, column(i) + ", " + recordLabel(recordIndex) +
                                                        ": the number does not fit its field");
@@ -447,20 +456,27 @@ class DbaseWriter final : public Writer {
 // more decimals than that and |value| * 10^decimals < 10^15: the double then lies within half
 // an ulp of that text, far less than half a unit of the last decimal, so the correctly rounded
 // text is the shortest one padded with zeros. 0 for every other number (the general path).
-size_t ShortFixedText(double value, int decimals, char* out, size_t capacity) {
+// `shortest` is that text in fixed notation, made here when empty.
+size_t ShortFixedText(double value, std::string_view shortest, int decimals, char* out,
+                      size_t capacity) {
   static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   if (decimals < 0 || decimals > 15 || !(std::fabs(value) * kPowers[decimals] < 1e15)) return 0;
   char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-  if (r.ec != std::errc()) return 0;
-  const char* point = std::find(static_cast<const char*>(buf), static_cast<const char*>(r.ptr), '.');
-  const int have = point == r.ptr ? 0 : static_cast<int>(r.ptr - point - 1);
+  if (shortest.empty()) {
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (r.ec != std::errc()) return 0;
+    shortest = std::string_view(buf, static_cast<size_t>(r.ptr - buf));
+  }
+  const char* begin = shortest.data();
+  const char* end = begin + shortest.size();
+  const char* point = std::find(begin, end, '.');
+  const int have = point == end ? 0 : static_cast<int>(end - point - 1);
   if (have > decimals) return 0;
-  const size_t n = static_cast<size_t>(r.ptr - buf) + (have == 0 && decimals > 0 ? 1 : 0) +
+  const size_t n = shortest.size() + (have == 0 && decimals > 0 ? 1 : 0) +
                    static_cast<size_t>(decimals - have);
   if (n > capacity) return 0;
-  char* p = std::copy(static_cast<const char*>(buf), static_cast<const char*>(r.ptr), out);
+  char* p = std::copy(begin, end, out);
   if (have == 0 && decimals > 0) *p++ = '.';
   std::fill(p, p + (decimals - have), '0');
   return n;
@@ -478,6 +494,13 @@ int RoundedLength(double value) {
   return static_cast<int>(r.ptr - buf);
 }
 
+void KeepShortest(NumberShape& shape, const char* begin, const char* end) {
+  const size_t n = static_cast<size_t>(end - begin);
+  if (n > sizeof shape.shortest) return;  // longer than any number below 10^15 is written
+  std::copy(begin, end, shape.shortest);
+  shape.shortestLength = static_cast<uint8_t>(n);
+}
+
 // Most numbers a worksheet holds are short: integers below 10^15, or decimals whose shortest
 // round-trip text has at most 15 significant digits. For those the text of 15 significant
 // digits is that shortest text (the double lies within half an ulp of it, far less than half a
@@ -487,10 +510,12 @@ bool ShapeShortNumber(double value, NumberShape& shape) {
   const double magnitude = std::fabs(value);
   if (!(magnitude < 1e15)) return false;
   char buf[64];
+  // An integer below 10^15 is exact, and its shortest text in fixed notation is all its digits.
   if (magnitude == std::trunc(magnitude)) {
     const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(value));
     shape.decimals = 0;
     shape.intLength = shape.roundedLength = static_cast<int>(r.ptr - buf);
+    KeepShortest(shape, buf, r.ptr);
     return true;
   }
   if (magnitude < 1e-4) return false;  // written with an exponent: the general path
@@ -507,6 +532,7 @@ bool ShapeShortNumber(double value, NumberShape& shape) {
     ++significant;
   }
   if (significant > 15) return false;
+  KeepShortest(shape, buf, end);
   shape.decimals = static_cast<int>(end - point - 1);
   shape.intLength = static_cast<int>(point - buf);
   shape.roundedLength = RoundedLength(value);
@@ -578,7 +604,12 @@ bool ShapeNumber(double value, NumberShape& shape) {
 }
 
 size_t FormatNumber(double value, int decimals, char* out, size_t capacity) {
-  size_t n = ShortFixedText(value, decimals, out, capacity);
+  return FormatNumber(value, std::string_view(), decimals, out, capacity);
+}
+
+size_t FormatNumber(double value, std::string_view shortest, int decimals, char* out,
+                    size_t capacity) {
+  size_t n = ShortFixedText(value, shortest, decimals, out, capacity);
   if (n == 0) {
     auto r = std::to_chars(out, out + capacity, value, std::chars_format::fixed, decimals);
     if (r.ec != std::errc()) return 0;

@@ -53,12 +53,19 @@ struct NumberShape {
   int decimals = 0;  // decimals that keep 15 significant digits (may exceed any format's limit)
   int intLength = 0;       // sign and integer digits when written with those decimals
   int roundedLength = 0;   // sign and integer digits when written with no decimals (>= intLength)
+  // The shortest round-trip text in fixed notation when working out the shape already made it
+  // (the common numbers); empty otherwise. FormatNumber can start from it.
+  uint8_t shortestLength = 0;
+  char shortest[31] = {};
 };
 // False for NaN and infinities.
 bool ShapeNumber(double value, NumberShape& shape);
 // The text of value with exactly `decimals` decimals (no '-' on a value written as zero), in
-// the C locale's form; its length, 0 when it does not fit capacity.
+// the C locale's form; its length, 0 when it does not fit capacity. The second form is given
+// value's shortest round-trip text in fixed notation (or an empty one) and saves making it.
 size_t FormatNumber(double value, int decimals, char* out, size_t capacity);
+size_t FormatNumber(double value, std::string_view shortest, int decimals, char* out,
+                    size_t capacity);
 
 // A field of the final table.
 struct Field {

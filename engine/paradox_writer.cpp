@@ -188,9 +188,13 @@ void ParadoxWriter::PutText(const Value& v, Field& f) {
     const auto r = std::to_chars(digits, digits + sizeof digits, v.number);
     text = std::string_view(digits, static_cast<size_t>(r.ptr - digits));
   }
-  DecodeHostText(text, decoded_);
-  if (decoded_.size() > kMaxAlphaSize) decoded_.resize(kMaxAlphaSize);  // one byte each
-  EncodeCodePage(decoded_, kCodePage, encoded_);
+  if (EncodesAsItStands(text)) {
+    encoded_.assign(text);  // plain ASCII: the same bytes in the code page, one per character
+  } else {
+    DecodeHostText(text, decoded_);
+    if (decoded_.size() > kMaxAlphaSize) decoded_.resize(kMaxAlphaSize);  // one byte each
+    EncodeCodePage(decoded_, kCodePage, encoded_);
+  }
   const size_t n = std::min(encoded_.size(), kMaxAlphaSize);
   le::PutU8(spooled_, static_cast<uint8_t>(n));
   le::PutBytes(spooled_, encoded_.data(), n);

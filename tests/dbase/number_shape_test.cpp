@@ -2,7 +2,8 @@
 // path for the common numbers (integers, decimals of at most 15 significant digits) and a
 // general one for the rest. Both must agree with the definitions: the text of 15 significant
 // digits decides the decimals, the fixed texts with those decimals and with none give the
-// integer parts, and a field's text is the correctly rounded fixed text (no "-0").
+// integer parts, and a field's text is the correctly rounded fixed text (no "-0"), also when
+// made from the shortest text the shape kept.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "engine/dbase_common.h"
 
@@ -69,11 +71,22 @@ std::string DefinedText(double v, int decimals) {
   return text;
 }
 
+// Also from the shortest text the shape kept, which must be the shortest round-trip text.
 void ExpectDefinedText(double v) {
+  NumberShape shape;
+  ASSERT_TRUE(ShapeNumber(v, shape)) << v;
+  const std::string_view kept(shape.shortest, shape.shortestLength);
+  if (!kept.empty()) {
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+    ASSERT_EQ(kept, std::string_view(buf, static_cast<size_t>(r.ptr - buf))) << v;
+  }
   for (int decimals = 0; decimals <= 15; ++decimals) {
     char buf[400];
     const size_t n = FormatNumber(v, decimals, buf, sizeof buf);
     ASSERT_EQ(std::string(buf, n), DefinedText(v, decimals)) << v << " with " << decimals;
+    const size_t m = FormatNumber(v, kept, decimals, buf, sizeof buf);
+    ASSERT_EQ(std::string(buf, m), DefinedText(v, decimals)) << v << " with " << decimals;
   }
 }
 
