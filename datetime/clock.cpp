@@ -17,7 +17,8 @@ int FractionToTime(const double* value, uint16_t* hours, uint16_t* minutes, uint
   double a = value != nullptr ? std::fabs(*value) : 0.0;
   int32_t total = 0;
   if (std::isfinite(a)) {
-    double f = std::fmod(a, 1.0) * MillisecondsPerDay;  // 0 .. 86,400,000
+    // a - trunc(a) is fmod(a, 1.0): the fraction of a non-negative double is exact either way.
+    double f = (a - std::trunc(a)) * MillisecondsPerDay;  // 0 .. 86,400,000
     // Nearest millisecond, halves away from zero; a fraction that rounds up to a whole day
     // gives 86,400,000 and so midnight, on the same (earlier) date.
     total = f > 0.0 ? static_cast<int32_t>(f + 0.5) : static_cast<int32_t>(f - 0.5);

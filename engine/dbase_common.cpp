@@ -504,8 +504,8 @@ void KeepShortest(NumberShape& shape, const char* begin, const char* end) {
 // Most numbers a worksheet holds are short: integers below 10^15, or decimals whose shortest
 // round-trip text has at most 15 significant digits. For those the text of 15 significant
 // digits is that shortest text (the double lies within half an ulp of it, far less than half a
-// unit of the 15th digit), so one shortest conversion gives decimals and the integer part.
-// False for every other number, which then takes the general path.
+// unit of the 15th digit), and its digits give the decimals and the integer part. It is kept
+// for FormatNumber. False for every other number, which then takes the general path.
 bool ShapeShortNumber(double value, NumberShape& shape) {
   const double magnitude = std::fabs(value);
   if (!(magnitude < 1e15)) return false;
@@ -519,19 +519,33 @@ bool ShapeShortNumber(double value, NumberShape& shape) {
     return true;
   }
   if (magnitude < 1e-4) return false;  // written with an exponent: the general path
-  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-  const char* end = r.ptr;
-  const char* point = std::find(static_cast<const char*>(buf), end, '.');
-  if (point == end) return false;
-  int significant = 0;
-  bool leading = true;
-  for (const char* q = buf; q < end; ++q) {
-    if (*q < '0' || *q > '9') continue;
-    if (leading && *q == '0') continue;
-    leading = false;
-    ++significant;
+  // The shortest text with d decimals is m / 10^d for the fewest d at which m = |value| * 10^d
+  // rounded divides back to |value| exactly (division and parsing both round to nearest). Below
+  // 10^15 the product is within 0.3 of m, so rounding it finds m, and only one m can be near
+  // enough; m then has at most 15 digits, the last of them not 0. None found: more than 15
+  // significant digits, the general path.
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  int decimals = 1;
+  int64_t digits = 0;
+  for (;; ++decimals) {
+    if (decimals > 15) return false;
+    const double scaled = magnitude * kPowers[decimals];
+    if (!(scaled < 1e15)) return false;
+    digits = static_cast<int64_t>(std::round(scaled));
+    if (static_cast<double>(digits) / kPowers[decimals] == magnitude) break;
   }
-  if (significant > 15) return false;
+  const auto unit = static_cast<int64_t>(kPowers[decimals]);
+  char* end = buf;
+  if (value < 0) *end++ = '-';
+  end = std::to_chars(end, buf + sizeof buf, digits / unit).ptr;
+  const char* point = end;
+  *end++ = '.';
+  char fraction[16];
+  const auto f = std::to_chars(fraction, fraction + sizeof fraction, digits % unit);
+  const auto fractionLength = static_cast<int>(f.ptr - fraction);
+  end = std::fill_n(end, decimals - fractionLength, '0');
+  end = std::copy(static_cast<const char*>(fraction), static_cast<const char*>(f.ptr), end);
   KeepShortest(shape, buf, end);
   shape.decimals = static_cast<int>(end - point - 1);
   shape.intLength = static_cast<int>(point - buf);

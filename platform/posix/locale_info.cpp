@@ -83,7 +83,7 @@ class LoadedTimeLocale {
     bool operator==(const Settings& now) const {
       for (size_t i = 0; i < kCount; ++i) {
         if (set[i] != (now.values[i] != nullptr)) return false;
-        if (set[i] && values[i] != now.values[i]) return false;
+        if (set[i] && std::strcmp(values[i].c_str(), now.values[i]) != 0) return false;
       }
       return true;
     }
