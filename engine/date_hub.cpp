@@ -47,6 +47,11 @@ std::optional<CivilDate> DateValueToCivil(double value) {
   return date;
 }
 
+bool DateValueInRange(double value) {
+  int64_t days = 0, ms = 0;
+  return Split(value, &days, &ms);
+}
+
 ClockTime DateValueTime(double value) {
   int64_t days = 0, ms = 0;
   if (!Split(value, &days, &ms)) return {};

@@ -25,6 +25,8 @@ inline constexpr int32_t kDateValueEpochDayNumber = 2415019;
 // The calendar date of a Date value; nullopt when it is not a finite number or lies outside
 // 1 January 4713 BC .. 31 December 9999.
 std::optional<CivilDate> DateValueToCivil(double value);
+// Whether DateValueToCivil gives a date, without working the date out.
+bool DateValueInRange(double value);
 // The time of day of a Date value's fraction, rounded to the millisecond (never 24:00).
 ClockTime DateValueTime(double value);
 // True when the value carries a time of day (a fraction of at least half a millisecond).

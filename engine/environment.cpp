@@ -18,10 +18,10 @@ struct Slot {
   uint32_t generation = 0;
 };
 
-std::array<Slot, kMaxEnvironments>& Slots() {
-  static std::array<Slot, kMaxEnvironments> slots;
-  return slots;
-}
+// Constant-initialised at namespace scope, so the lookup made for every value set tests no
+// guard.
+std::array<Slot, kMaxEnvironments> slotTable;
+std::array<Slot, kMaxEnvironments>& Slots() { return slotTable; }
 
 int32_t HandleOf(int slot, uint32_t generation) {
   return static_cast<int32_t>((generation << kSlotBits) | static_cast<uint32_t>(slot));

@@ -152,7 +152,7 @@ Status XlsWriter::check(const Value& value, size_t column, uint64_t recordIndex)
       return Status::Ok();
     case ValueKind::Number:
       if (variables_[column].type == VarType::Date) {
-        if (!DateValueToCivil(value.number)) {
+        if (!DateValueInRange(value.number)) {
           return Status::Fail(ErrorCode::DateOutOfRange,
                               where(column, recordIndex) + ": " + ShortestNumberText(value.number));
         }

@@ -63,11 +63,10 @@ struct Slot {
 };
 
 // Slot i of the vector is handle slot i + 1. Slots are reused; the generation tells apart
-// the worksheets that held one slot in turn.
-std::vector<Slot>& Slots() {
-  static std::vector<Slot> slots;
-  return slots;
-}
+// the worksheets that held one slot in turn. Constant-initialised at namespace scope, so the
+// lookup made for every cell read tests no guard.
+std::vector<Slot> slotTable;
+std::vector<Slot>& Slots() { return slotTable; }
 
 constexpr std::size_t MaxSlots = 65535;
 
