@@ -228,14 +228,13 @@ class DbaseWriter final : public Writer {
 
     ScratchReader in(*scratch_);
     std::string line(recordLength, ' ');
-    std::string text;
     for (uint64_t r = 0; r < recordCount_; ++r) {
       std::fill(line.begin(), line.end(), ' ');
       line[0] = static_cast<char>(kRecordFlag);
       size_t at = 1;
       for (size_t i = 0; i < fields_.size(); ++i) {
         const Field& f = fields_[i];
-        s = copyField(in, i, r, &line[at], text);
+        s = copyField(in, i, r, &line[at]);
         if (!s.ok()) return s;
         at += f.width;
       }
@@ -401,19 +400,20 @@ class DbaseWriter final : public Writer {
                             " decimals (the column's largest numbers leave no room for more)");
   }
 
-  Status copyField(ScratchReader& in, size_t i, uint64_t recordIndex, char* dst,
-                   std::string& text) {
+  Status copyField(ScratchReader& in, size_t i, uint64_t recordIndex, char* dst) {
     const Field& f = fields_[i];
     switch (variables_[i].type) {
       case VarType::Text: {
         uint8_t len = 0;
         Status s = in.read(&len, 1);
         if (!s.ok()) return s;
-        text.resize(len);
-        s = in.read(text.data(), len);
-        if (!s.ok()) return s;
-        std::copy(text.begin(), text.end(), dst);  // left-aligned; the line is blank already
-        return Status::Ok();
+        // The field is as wide as its longest text: read straight into the line, left-aligned
+        // on the blanks already there.
+        if (len > f.width) {
+          return Status::Fail(ErrorCode::Internal, column(i) + ", " + recordLabel(recordIndex) +
+                                                       ": the text does not fit its field");
+        }
+        return in.read(dst, len);
       }
       case VarType::Date: return in.read(dst, 8);
       case VarType::Numeric: {

@@ -15,6 +15,17 @@ class ScratchReader {
 
   // Exactly size bytes; a scratch file that ends early is an internal error.
   Status read(void* out, size_t size) {
+    // Most records lie whole in the piece already read.
+    if (size <= end_ - pos_) {
+      std::copy_n(buffer_.data() + pos_, size, static_cast<uint8_t*>(out));
+      pos_ += size;
+      return Status::Ok();
+    }
+    return readAcross(out, size);
+  }
+
+ private:
+  Status readAcross(void* out, size_t size) {
     auto* dst = static_cast<uint8_t*>(out);
     while (size > 0) {
       if (pos_ == end_) {
@@ -34,7 +45,6 @@ class ScratchReader {
     return Status::Ok();
   }
 
- private:
   Scratch& scratch_;
   std::vector<uint8_t> buffer_;
   size_t pos_ = 0, end_ = 0;
