@@ -22,6 +22,27 @@ void SetAsciiLabel(const std::string& text, LotusCell& cell) {
   cell.width = text.size();
 }
 
+// The length of std::to_chars(v) for an integer of at most 15 digits, worked out from its
+// digits: the fixed form, or the scientific one where that is shorter (100000 is "1e+05"),
+// the fixed one on a tie. 0 for every other number, which is converted.
+size_t ShortIntegerWidth(double v) {
+  if (v != std::trunc(v) || !(std::fabs(v) < 1e15) || v == 0.0) return 0;
+  auto magnitude = static_cast<int64_t>(std::fabs(v));
+  size_t digits = 0;
+  size_t trailingZeros = 0;
+  bool inTrail = true;
+  for (; magnitude != 0; magnitude /= 10, ++digits) {
+    if (inTrail && magnitude % 10 == 0) ++trailingZeros;
+    else inTrail = false;
+  }
+  const size_t sign = v < 0 ? 1 : 0;
+  const size_t significant = digits - trailingZeros;
+  // d[.ddd]e+XX: the exponent is below 15, so always two digits.
+  const size_t scientific = sign + (significant == 1 ? 1 : significant + 1) + 4;
+  const size_t fixed = sign + digits;
+  return std::min(fixed, scientific);
+}
+
 Status PlanNumber(double v, LotusCell& cell) {
   if (!std::isfinite(v)) return Status::Fail(ErrorCode::ValueTooLarge);
   cell.format = kFormatGeneral;
@@ -34,6 +55,8 @@ Status PlanNumber(double v, LotusCell& cell) {
     cell.kind = LotusCell::Kind::Number;
     cell.number = v;
   }
+  cell.width = ShortIntegerWidth(v);
+  if (cell.width != 0) return Status::Ok();
   char buf[32];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
   cell.width = ec == std::errc() ? static_cast<size_t>(end - buf) : sizeof buf;
