@@ -10,21 +10,21 @@
 extern "C" uint16_t FormatDateTime(const double* value, const char* datePattern,
                                    const char* timePattern, char* out, uint16_t outLength) {
   using gs::datetime::TextBuilder;
-  char dateText[gs::datetime::PartStorageSize];
-  char timeText[gs::datetime::PartStorageSize];
-  TextBuilder date(dateText, sizeof dateText);
-  TextBuilder time(timeText, sizeof timeText);
-  if (datePattern != nullptr) date.Append(FormatDatePart(value, datePattern));
-  if (timePattern != nullptr) time.Append(FormatTimePart(value, timePattern));
-  size_t total = date.length() + time.length();
+  // Each part stays in its own storage (at most 79 characters) until its next call, which
+  // neither the other part nor the join makes: no copy is needed.
+  const char* dateText = datePattern != nullptr ? FormatDatePart(value, datePattern) : "";
+  const char* timeText = timePattern != nullptr ? FormatTimePart(value, timePattern) : "";
+  const size_t dateLength = std::strlen(dateText);
+  const size_t timeLength = std::strlen(timeText);
+  size_t total = dateLength + timeLength;
   // An out length of 0 leaves no byte for a terminator: nothing is written then.
   if (out == nullptr || outLength == 0) return static_cast<uint16_t>(total);
   // Strictly less, so a joined text of exactly outLength - 1 characters is refused too.
   if (total + 2 < outLength) {
     TextBuilder joined(out, outLength);
-    joined.Append(dateText);
-    if (date.length() > 0 && time.length() > 0) joined.Append(' ');
-    joined.Append(timeText);
+    joined.Append(dateText, dateLength);
+    if (dateLength > 0 && timeLength > 0) joined.Append(' ');
+    joined.Append(timeText, timeLength);
   } else {
     std::memset(out, '#', outLength - 1u);
     out[outLength - 1u] = '\0';
