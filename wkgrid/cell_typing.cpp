@@ -66,6 +66,11 @@ std::optional<double> ParseNumber(std::string_view s) {
   if (lead < s.size() && s[lead] == '-' && start == 0) ++lead;
   // Only digits or a point may start the number: this keeps out inf, nan and "+-1".
   if (lead >= s.size() || !(IsDigit(s[lead]) || s[lead] == '.')) return std::nullopt;
+  // A sign anywhere but in front or right after an exponent's e ends a number before the end
+  // of the text: the common dates (2000-01-31) are found no number without the conversion.
+  for (std::size_t k = lead + 1; k < s.size(); ++k) {
+    if ((s[k] == '-' || s[k] == '+') && s[k - 1] != 'e' && s[k - 1] != 'E') return std::nullopt;
+  }
   double v = 0.0;
   const char* first = s.data() + start;
   const char* last = s.data() + s.size();
