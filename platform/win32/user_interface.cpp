@@ -6,20 +6,11 @@
 
 #include <cstring>
 
+#include "platform/ui_handlers.h"
 #include "platform/user_interface.h"
 #include "platform/win32/loaded_module.h"
 
 namespace {
-
-struct Handlers {
-  GsMessageBoxHandler box = nullptr;
-  void* boxContext = nullptr;
-  GsBeepHandler beep = nullptr;
-  void* beepContext = nullptr;
-  GsWaitCursorHandler cursor = nullptr;
-  void* cursorContext = nullptr;
-};
-Handlers handlers;
 
 // The wait cursor of the application object: the cursor shown before the outermost begin is
 // put back at the matching end.
@@ -46,26 +37,8 @@ void ApplicationName(char* name, size_t size) {
 
 extern "C" {
 
-GS_API void GS_WINAPI GsSetMessageBoxHandler(GsMessageBoxHandler handler, void* context) {
-  handlers.box = handler;
-  handlers.boxContext = context;
-}
-
-GS_API void GS_WINAPI GsSetBeepHandler(GsBeepHandler handler, void* context) {
-  handlers.beep = handler;
-  handlers.beepContext = context;
-}
-
-GS_API void GS_WINAPI GsSetWaitCursorHandler(GsWaitCursorHandler handler, void* context) {
-  handlers.cursor = handler;
-  handlers.cursorContext = context;
-}
-
 GS_API int GS_WINAPI GsMessageBeep(uint32_t type) {
-  if (handlers.beep != nullptr) {
-    handlers.beep(handlers.beepContext, type);
-    return 1;
-  }
+  if (gs::platform::HandlerBeep(type)) return 1;
   MessageBeep(type);
   // A system without a sound device fails the beep; the caller goes on all the same.
   return 1;
@@ -73,32 +46,24 @@ GS_API int GS_WINAPI GsMessageBeep(uint32_t type) {
 
 GS_API int GS_WINAPI GsMessageBox(const char* text, uint32_t style) {
   if (text == nullptr) text = "";
-  if (handlers.box != nullptr) return handlers.box(handlers.boxContext, text, style);
+  int answer = 0;
+  if (gs::platform::HandlerMessageBox(text, style, &answer)) return answer;
   char caption[64];
   ApplicationName(caption, sizeof caption);
   // Owned by the thread's active window, so the box is modal to the host's window.
-  const int answer = MessageBoxA(GetActiveWindow(), text, caption, style);
-  if (answer != 0) return answer;
-  // No box could be shown: a question is answered No, which never does what the user did not
-  // want.
-  return (style & GS_MB_TYPEMASK) == GS_MB_YESNO ? GS_IDNO : GS_IDOK;
+  answer = MessageBoxA(GetActiveWindow(), text, caption, style);
+  return answer != 0 ? answer : gs::platform::UnansweredBox(style);
 }
 
 GS_API void GS_WINAPI GsBeginWaitCursor(void) {
-  if (handlers.cursor != nullptr) {
-    handlers.cursor(handlers.cursorContext, 1);
-    return;
-  }
+  if (gs::platform::HandlerWaitCursor(true)) return;
   HCURSOR wait = LoadCursor(nullptr, IDC_WAIT);
   HCURSOR before = SetCursor(wait);
   if (waitDepth++ == 0) cursorBeforeWait = before;
 }
 
 GS_API void GS_WINAPI GsEndWaitCursor(void) {
-  if (handlers.cursor != nullptr) {
-    handlers.cursor(handlers.cursorContext, 0);
-    return;
-  }
+  if (gs::platform::HandlerWaitCursor(false)) return;
   if (waitDepth == 0) return;
   if (--waitDepth == 0) {
     SetCursor(cursorBeforeWait);
