@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <system_error>
 #include <unordered_set>
@@ -144,7 +145,15 @@ struct FieldStats {
   uint64_t smallestRecord = 0;
 };
 
-// Scratch layout of one value: C u8 length + bytes; N u8 (0 blank, 1 number) + f64; D 8 bytes.
+// Spool layout of one value: C u8 length + bytes; N u8 (0 blank, 1 number) + u8 length of the
+// shortest text + f64 + that text; D 8 bytes. A record is assembled in place in one buffer as
+// wide as the widest record can be, and goes to the spool in one write.
+constexpr size_t kSpooledNumberHead = 10;
+constexpr size_t kSpooledNumberBound = kSpooledNumberHead + sizeof(NumberShape::shortest);
+constexpr size_t kSpooledTextBound = 1 + kMaxTextLength;
+constexpr size_t kSpooledDate = 8;
+// The table is written in blocks of whole records at least this large.
+constexpr size_t kOutputBlock = 256 * 1024;
 class DbaseWriter final : public Writer {
  public:
   DbaseWriter(WriterHost& host, const Format& format) : host_(host), format_(format) {}
@@ -177,6 +186,13 @@ class DbaseWriter final : public Writer {
     }
     recordBound_ = 1;
     for (size_t w : lowerBound_) recordBound_ += w;
+    size_t spooled = 0;
+    for (const Variable& v : variables) {
+      spooled += v.type == VarType::Numeric ? kSpooledNumberBound
+                 : v.type == VarType::Date  ? kSpooledDate
+                                            : kSpooledTextBound;
+    }
+    buf_.resize(spooled);
     return host_.openScratch(scratch_);
   }
 
@@ -189,20 +205,26 @@ class DbaseWriter final : public Writer {
                           "record " + WithThousands(recordIndex + 1) + ": " + format_.title +
                               " holds at most " + WithThousands(format_.maxRecords) + " records");
     }
-    buf_.clear();
+    uint8_t* at = buf_.data();
     for (size_t i = 0; i < values.size(); ++i) {
-      Status s;
       switch (variables_[i].type) {
-        case VarType::Numeric: s = putNumber(i, values[i], recordIndex); break;
-        case VarType::Date: s = putDate(i, values[i], recordIndex); break;
-        case VarType::Text: putText(i, values[i]); break;
+        case VarType::Numeric: {
+          Status s = putNumber(i, values[i], recordIndex, at);
+          if (!s.ok()) return s;
+          break;
+        }
+        case VarType::Date: {
+          Status s = putDate(i, values[i], recordIndex, at);
+          if (!s.ok()) return s;
+          break;
+        }
+        case VarType::Text: at = putText(i, values[i], at); break;
       }
-      if (!s.ok()) return s;
     }
     // Widths only grow, so a record that is already too long is reported at once.
     if (recordBound_ > format_.maxRecordLength) return recordTooLong(recordBound_);
     ++recordCount_;
-    return scratch_->write(buf_.data(), buf_.size());
+    return scratch_->write(buf_.data(), static_cast<size_t>(at - buf_.data()));
   }
 
   Status finish() override {
@@ -227,22 +249,29 @@ class DbaseWriter final : public Writer {
     if (!s.ok()) return s;
 
     ScratchReader in(*scratch_);
-    std::string line(recordLength, ' ');
+    // Whole records are laid out side by side in one block, which goes out in one write.
+    const size_t perBlock = std::max<size_t>(1, kOutputBlock / recordLength);
+    std::vector<char> block(perBlock * recordLength + 1);
+    size_t used = 0;
     for (uint64_t r = 0; r < recordCount_; ++r) {
-      std::fill(line.begin(), line.end(), ' ');
-      line[0] = static_cast<char>(kRecordFlag);
-      size_t at = 1;
-      for (size_t i = 0; i < fields_.size(); ++i) {
-        const Field& f = fields_[i];
-        s = copyField(in, i, r, &line[at]);
+      if (used + recordLength > perBlock * recordLength) {
+        s = out.write(block.data(), used);
         if (!s.ok()) return s;
-        at += f.width;
+        used = 0;
       }
-      s = out.write(line);
-      if (!s.ok()) return s;
+      char* line = block.data() + used;
+      std::memset(line, ' ', recordLength);
+      line[0] = static_cast<char>(kRecordFlag);
+      char* at = line + 1;
+      for (size_t i = 0; i < fields_.size(); ++i) {
+        s = copyField(in, i, r, at);
+        if (!s.ok()) return s;
+        at += fields_[i].width;
+      }
+      used += recordLength;
     }
-    const uint8_t eof = kEndOfFile;
-    return out.write(&eof, 1);
+    block[used++] = static_cast<char>(kEndOfFile);
+    return out.write(block.data(), used);
   }
 
  private:
@@ -266,26 +295,33 @@ class DbaseWriter final : public Writer {
     lowerBound_[i] = width;
   }
 
-  void putText(size_t i, const Value& v) {
-    encoded_.clear();
+  // Returns the end of the spooled value.
+  uint8_t* putText(size_t i, const Value& v, uint8_t* at) {
+    std::string_view text;
     if (v.kind == ValueKind::Text && EncodesAsItStands(v.text)) {
-      encoded_.assign(v.text);
+      text = v.text;  // the same bytes in the code page
     } else if (v.kind == ValueKind::Text) {
       DecodeHostText(v.text, decoded_);
       EncodeCodePage(decoded_, format_.codePage, encoded_);
+      text = encoded_;
     } else if (v.kind == ValueKind::Number) {
       encoded_ = ShortestNumberText(v.number);
+      text = encoded_;
     }
     // One byte per character in the DOS code pages: the cut never splits a character.
-    if (encoded_.size() > kMaxTextLength) encoded_.resize(kMaxTextLength);
-    le::PutU8(buf_, static_cast<uint8_t>(encoded_.size()));
-    le::PutBytes(buf_, encoded_.data(), encoded_.size());
+    const size_t n = std::min(text.size(), kMaxTextLength);
+    *at++ = static_cast<uint8_t>(n);
+    if (n != 0) std::memcpy(at, text.data(), n);
     FieldStats& st = stats_[i];
-    st.textLength = std::max(st.textLength, encoded_.size());
-    raiseBound(i, st.textLength);
+    if (n > st.textLength) {
+      st.textLength = n;
+      raiseBound(i, n);
+    }
+    return at + n;
   }
 
-  Status putNumber(size_t i, const Value& v, uint64_t recordIndex) {
+  // Moves `at` past the spooled value.
+  Status putNumber(size_t i, const Value& v, uint64_t recordIndex, uint8_t*& at) {
     std::optional<double> number;
     if (v.kind == ValueKind::Number) {
       number = v.number;
@@ -293,9 +329,8 @@ class DbaseWriter final : public Writer {
       number = ParseNumberText(v.text);  // a text that is no number leaves the field blank
     }
     if (!number) {
-      le::PutU8(buf_, 0);
-      le::PutU8(buf_, 0);
-      le::PutF64(buf_, 0.0);
+      std::memset(at, 0, kSpooledNumberHead);
+      at += kSpooledNumberHead;
       return Status::Ok();
     }
     double x = *number == 0.0 ? 0.0 : *number;  // no negative zero
@@ -323,15 +358,17 @@ class DbaseWriter final : public Writer {
     }
     raiseBound(i, static_cast<size_t>(st.intLength));
     // The shortest text made for the shape goes along, so finish() need not make it again.
-    le::PutU8(buf_, 1);
-    le::PutU8(buf_, shape.shortestLength);
-    le::PutF64(buf_, x);
-    le::PutBytes(buf_, shape.shortest, shape.shortestLength);
+    at[0] = 1;
+    at[1] = shape.shortestLength;
+    le::StoreF64(at + 2, x);
+    std::memcpy(at + kSpooledNumberHead, shape.shortest, shape.shortestLength);
+    at += kSpooledNumberHead + shape.shortestLength;
     return Status::Ok();
   }
 
-  Status putDate(size_t i, const Value& v, uint64_t recordIndex) {
-    char ymd[8];
+  // Moves `at` past the spooled value.
+  Status putDate(size_t i, const Value& v, uint64_t recordIndex, uint8_t*& at) {
+    char ymd[kSpooledDate];
     std::fill(ymd, ymd + 8, ' ');
     if (v.kind == ValueKind::Number) {
       const std::optional<CivilDate> date = DateValueToCivil(v.number);
@@ -346,7 +383,8 @@ class DbaseWriter final : public Writer {
     } else if (v.kind == ValueKind::Text) {
       if (!ParseDateText(v.text, ymd)) std::fill(ymd, ymd + 8, ' ');
     }
-    le::PutBytes(buf_, ymd, 8);
+    std::memcpy(at, ymd, kSpooledDate);
+    at += kSpooledDate;
     return Status::Ok();
   }
 
@@ -447,7 +485,7 @@ class DbaseWriter final : public Writer {
   size_t recordBound_ = 1;
   std::unique_ptr<Scratch> scratch_;
   uint64_t recordCount_ = 0;
-  le::Bytes buf_;
+  std::vector<uint8_t> buf_;  // the record being spooled
   std::u32string decoded_;
   std::string encoded_;
 };

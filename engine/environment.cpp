@@ -32,7 +32,11 @@ int32_t HandleOf(int slot, uint32_t generation) {
 Sink& EngineHost::output() { return *env_.output; }
 
 Status EngineHost::openScratch(std::unique_ptr<Scratch>& scratch) {
-  return ScratchFile::Create(env_.target, scratch);
+  Environment& env = env_;
+  return Spool::Create(
+      env.spoolBudget,
+      [&env](std::unique_ptr<Scratch>& file) { return ScratchFile::Create(env.target, file); },
+      scratch);
 }
 
 const TextSettings& EngineHost::textSettings() const { return env_.text; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/output_file.h"
+#include "engine/spool.h"
 #include "engine/writer.h"
 
 namespace tblw {
@@ -49,6 +50,10 @@ class Environment {
   std::vector<Value> values;
   std::vector<std::string> texts;
   bool recordBegun = false;
+
+  // Memory for the writers' spools, shared by all of them; declared before the writer, which
+  // gives its spools' memory back when it goes.
+  SpoolBudget spoolBudget;
 
   // The open output.
   std::string target;

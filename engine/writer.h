@@ -59,8 +59,9 @@ class Sink {
   Status write(std::string_view s) { return write(s.data(), s.size()); }
 };
 
-// A temporary file for writers that lay out their file only at the end: written first, then
-// read back from the start as often as needed. Removed when destroyed.
+// A spool for writers that lay out their file only at the end: written first, then read back
+// from the start as often as needed. The engine keeps it in memory up to a bound and in a
+// temporary file beyond it (spool.h); gone when destroyed.
 class Scratch : public Sink {
  public:
   virtual Status rewind() = 0;  // flush what was written; the next read starts at byte 0

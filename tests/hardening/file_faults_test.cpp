@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/file_io.h"
+#include "engine/spool.h"
 #include "export_host.h"
 #include "fuzz/format_checks.h"
 #include "wkgrid/wkgrid.h"
@@ -87,6 +88,7 @@ class FileFaults : public ::testing::TestWithParam<FileType> {
  protected:
   void SetUp() override { sheet_ = MakeMixedSheet(kRows, kTextBytes); }
   void TearDown() override {
+    tblw::SetSpoolMemoryCap(tblw::kDefaultSpoolMemoryCap);
     fileio::ClearFault();
     fileio::ResetHooks();
     WkDestroySheet(sheet_);
@@ -170,8 +172,12 @@ class FileFaults : public ::testing::TestWithParam<FileType> {
 
 TEST_P(FileFaults, EveryFailingCallLeavesTheTargetAsItWas) {
   const std::string old = "the user's own file\r\n";
+  // The writers' spools wholly in scratch files, and spilling into them part way through (an
+  // export this small stays in memory with the usual budget).
+  for (const size_t cap : {size_t{0}, size_t{16} << 10})
   for (int error : {EIO, ENOSPC}) {
-    SCOPED_TRACE(std::strerror(error));
+    SCOPED_TRACE(::testing::Message() << std::strerror(error) << ", spool memory " << cap);
+    tblw::SetSpoolMemoryCap(cap);
     const uint64_t withTarget = FaultLoop(error, &old);
     ASSERT_FALSE(HasFailure());
     const uint64_t withoutTarget = FaultLoop(error, nullptr);
@@ -179,8 +185,8 @@ TEST_P(FileFaults, EveryFailingCallLeavesTheTargetAsItWas) {
     EXPECT_EQ(withTarget, withoutTarget);
     // create, writes of more than one buffer, flush, close, replace
     EXPECT_GE(withTarget, 6u);
-    std::printf("[ faults   ] %-3s %-6s K = %llu\n", GetParam().type,
-                error == EIO ? "EIO" : "ENOSPC", static_cast<unsigned long long>(withTarget));
+    std::printf("[ faults   ] %-3s %-6s spool memory %-5zu K = %llu\n", GetParam().type,
+                error == EIO ? "EIO" : "ENOSPC", cap, static_cast<unsigned long long>(withTarget));
     std::fflush(stdout);
   }
 }
