@@ -36,11 +36,28 @@ bool Split(double value, int64_t* days, int64_t* msOfDay) {
   return true;
 }
 
+// Civil from days (H. Hinnant) for days counted from 30 December 1899: the Gregorian calendar,
+// which is the toolkit's from 1752 on, so from the epoch on this gives the toolkit's dates
+// without its general conversion (every date of a worksheet goes through here).
+CivilDate GregorianFromDateValueDays(int64_t days) {
+  const int64_t z = days - 25569 + 719468;  // 30 December 1899 is 25,569 days before 1970
+  const int64_t era = z / 146097;           // z >= 0 here
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int64_t d = doy - (153 * mp + 2) / 5 + 1;
+  const int64_t m = mp < 10 ? mp + 3 : mp - 9;
+  const int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+  return CivilDate{static_cast<int32_t>(y), static_cast<int32_t>(m), static_cast<int32_t>(d)};
+}
+
 }  // namespace
 
 std::optional<CivilDate> DateValueToCivil(double value) {
   int64_t days = 0, ms = 0;
   if (!Split(value, &days, &ms)) return std::nullopt;
+  if (days >= 0) return GregorianFromDateValueDays(days);
   const double dayNumber = static_cast<double>(days + kDateValueEpochDayNumber);
   CivilDate date;
   DayNumberToDate(&dayNumber, &date.month, &date.day, &date.year);

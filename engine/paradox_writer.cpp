@@ -26,6 +26,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ constexpr uint8_t kTypeDate = 0x02;
 constexpr uint8_t kTypeNumber = 0x06;
 
 constexpr size_t kBlockSizes[] = {2048, 4096};
+// Blocks go to the output this many bytes at a time (a whole number of blocks).
+constexpr size_t kOutputRun = 256 * 1024;
 
 size_t RecordsPerBlock(size_t blockSize, size_t recordSize) {
   return recordSize == 0 ? 0 : (blockSize - kBlockHeaderSize) / recordSize;
@@ -119,7 +122,7 @@ class ParadoxWriter final : public Writer {
     return "column " + f.declared + ", record " + std::to_string(recordIndex + 1);
   }
   bool NumberOf(const Value& v, double* number) const;
-  void PutText(const Value& v, Field& f);
+  uint8_t* PutText(const Value& v, Field& f, uint8_t* at);
   le::Bytes Header(size_t recordSize, size_t blockSize, uint64_t blocks) const;
   Status WriteBlocks(size_t recordSize, size_t blockSize, uint64_t blocks);
 
@@ -131,7 +134,7 @@ class ParadoxWriter final : public Writer {
   size_t fixedSize_ = 0;  // N and D fields
   size_t alphaSize_ = 0;  // A fields, each at least 1 byte
   Status failure_;
-  le::Bytes spooled_;  // the current record, reused
+  std::vector<uint8_t> spooled_;  // the current record, as wide as a record can be spooled
   std::u32string decoded_;
   std::string encoded_;
 };
@@ -166,6 +169,9 @@ Status ParadoxWriter::begin(std::span<const Variable> variables) {
                              std::to_string(RecordSize()) + " bytes per record; a Paradox table holds at most " +
                                  std::to_string(kMaxRecordSize)));
   }
+  size_t spooled = 0;
+  for (const Field& f : fields_) spooled += f.type == VarType::Text ? 1 + kMaxAlphaSize : f.width;
+  spooled_.resize(spooled);
   Status s = host_.openScratch(spool_);
   if (!s.ok()) return Fail(s);
   return Status::Ok();
@@ -179,7 +185,8 @@ bool ParadoxWriter::NumberOf(const Value& v, double* number) const {
   }
 }
 
-void ParadoxWriter::PutText(const Value& v, Field& f) {
+// Spools a length byte and the text at `at`; returns the end.
+uint8_t* ParadoxWriter::PutText(const Value& v, Field& f, uint8_t* at) {
   std::string_view text;
   char digits[32];
   if (v.kind == ValueKind::Text) {
@@ -188,20 +195,21 @@ void ParadoxWriter::PutText(const Value& v, Field& f) {
     const auto r = std::to_chars(digits, digits + sizeof digits, v.number);
     text = std::string_view(digits, static_cast<size_t>(r.ptr - digits));
   }
-  if (EncodesAsItStands(text)) {
-    encoded_.assign(text);  // plain ASCII: the same bytes in the code page, one per character
-  } else {
+  // Plain ASCII is the same bytes in the code page, one per character.
+  if (!EncodesAsItStands(text)) {
     DecodeHostText(text, decoded_);
     if (decoded_.size() > kMaxAlphaSize) decoded_.resize(kMaxAlphaSize);  // one byte each
     EncodeCodePage(decoded_, kCodePage, encoded_);
+    text = encoded_;
   }
-  const size_t n = std::min(encoded_.size(), kMaxAlphaSize);
-  le::PutU8(spooled_, static_cast<uint8_t>(n));
-  le::PutBytes(spooled_, encoded_.data(), n);
+  const size_t n = std::min(text.size(), kMaxAlphaSize);
+  *at++ = static_cast<uint8_t>(n);
+  if (n != 0) std::memcpy(at, text.data(), n);
   if (n > f.width) {
     alphaSize_ += n - std::max<size_t>(f.width, 1);  // a field takes at least one byte
     f.width = n;
   }
+  return at + n;
 }
 
 Status ParadoxWriter::record(std::span<const Value> values, uint64_t recordIndex) {
@@ -209,20 +217,25 @@ Status ParadoxWriter::record(std::span<const Value> values, uint64_t recordIndex
   if (!spool_ || values.size() != fields_.size()) {
     return Fail(Status::Fail(ErrorCode::Internal, "Paradox record does not match the fields"));
   }
-  spooled_.clear();
+  uint8_t* at = spooled_.data();
   for (size_t i = 0; i < fields_.size(); ++i) {
     Field& f = fields_[i];
     const Value& v = values[i];
     switch (f.type) {
       case VarType::Numeric: {
-        uint8_t bytes[kNumberSize] = {};
         double number = 0.0;
-        if (NumberOf(v, &number)) PutNumber(number, bytes);
-        le::PutBytes(spooled_, bytes, sizeof bytes);
+        if (NumberOf(v, &number)) {
+          PutNumber(number, at);
+        } else {
+          std::memset(at, 0, kNumberSize);
+        }
+        at += kNumberSize;
         break;
       }
       case VarType::Date: {
-        uint8_t bytes[kDateSize] = {};
+        uint8_t* bytes = at;
+        std::memset(bytes, 0, kDateSize);
+        at += kDateSize;
         double number = 0.0;
         if (NumberOf(v, &number)) {
           int32_t day = 0;
@@ -239,10 +252,9 @@ Status ParadoxWriter::record(std::span<const Value> values, uint64_t recordIndex
             }
           }
         }
-        le::PutBytes(spooled_, bytes, sizeof bytes);
         break;
       }
-      case VarType::Text: PutText(v, f); break;
+      case VarType::Text: at = PutText(v, f, at); break;
     }
   }
   if (RecordSize() > kMaxRecordSize) {
@@ -259,7 +271,7 @@ Status ParadoxWriter::record(std::span<const Value> values, uint64_t recordIndex
                                  std::to_string(RecordSize()) + "-byte records holds at most " +
                                  std::to_string(MaxRecordsFor(RecordSize())) + " records"));
   }
-  Status s = spool_->write(spooled_.data(), spooled_.size());
+  Status s = spool_->write(spooled_.data(), static_cast<size_t>(at - spooled_.data()));
   if (!s.ok()) return Fail(s);
   ++records_;
   return Status::Ok();
@@ -354,17 +366,26 @@ Status ParadoxWriter::WriteBlocks(size_t recordSize, size_t blockSize, uint64_t 
   if (!s.ok()) return s;
   ScratchReader spool(*spool_);
   const size_t perBlock = (blockSize - kBlockHeaderSize) / recordSize;
-  std::vector<uint8_t> block(blockSize);
+  // Blocks are laid out side by side in one run, which goes out in one write.
+  const size_t blocksPerRun = kOutputRun / blockSize;
+  std::vector<uint8_t> run(blocksPerRun * blockSize);
+  size_t used = 0;
   uint64_t left = records_;
   for (uint64_t b = 1; b <= blocks; ++b) {
     const size_t inBlock = static_cast<size_t>(std::min<uint64_t>(left, perBlock));
-    std::fill(block.begin(), block.end(), 0);
-    le::Bytes head;
-    le::PutU16(head, static_cast<uint16_t>(b < blocks ? b + 1 : 0));  // next block
-    le::PutU16(head, static_cast<uint16_t>(b - 1));                    // previous block
-    le::PutU16(head, static_cast<uint16_t>(static_cast<int16_t>((inBlock - 1) * recordSize)));
-    std::copy(head.begin(), head.end(), block.begin());
-    uint8_t* at = block.data() + kBlockHeaderSize;
+    if (used == run.size()) {
+      s = host_.output().write(run.data(), used);
+      if (!s.ok()) return s;
+      used = 0;
+    }
+    uint8_t* block = run.data() + used;
+    used += blockSize;
+    std::memset(block, 0, blockSize);
+    le::StoreU16(block, static_cast<uint16_t>(b < blocks ? b + 1 : 0));  // next block
+    le::StoreU16(block + 2, static_cast<uint16_t>(b - 1));                // previous block
+    le::StoreU16(block + 4,
+                 static_cast<uint16_t>(static_cast<int16_t>((inBlock - 1) * recordSize)));
+    uint8_t* at = block + kBlockHeaderSize;
     for (size_t r = 0; r < inBlock; ++r) {
       for (const Field& f : fields_) {
         if (f.type == VarType::Text) {
@@ -379,11 +400,9 @@ Status ParadoxWriter::WriteBlocks(size_t recordSize, size_t blockSize, uint64_t 
         if (!s.ok()) return s;
       }
     }
-    s = host_.output().write(block.data(), block.size());
-    if (!s.ok()) return s;
     left -= inBlock;
   }
-  return Status::Ok();
+  return used == 0 ? Status::Ok() : host_.output().write(run.data(), used);
 }
 
 Status ParadoxWriter::finish() {

@@ -1,5 +1,6 @@
 // Date values (days from 30 December 1899) to calendar dates, times and spreadsheet serials.
 #include "engine/date_hub.h"
+#include "datetime/calendar.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,29 @@ TEST(DateHub, CalendarDatesAndSerials) {
     EXPECT_EQ(date->month, c.month) << c.value;
     EXPECT_EQ(date->day, c.day) << c.value;
     EXPECT_EQ(DateValueToSpreadsheetSerial(c.value), c.serial) << c.value;
+  }
+}
+
+// Dates from the epoch on take a shorter way than the toolkit's conversion: it must agree with
+// the toolkit on every day up to the calendar's end, and at the times of day that round up.
+TEST(DateHub, EveryDayFromTheEpochOnIsTheToolkitsDate) {
+  for (int64_t days = 0; days <= 2958465; ++days) {
+    for (double time : {0.0, 0.9999999999}) {
+      const double value = static_cast<double>(days) + time;
+      const auto date = DateValueToCivil(value);
+      if (days == 2958465 && time > 0.5) {  // rounds past 31 December 9999
+        EXPECT_FALSE(date.has_value());
+        continue;
+      }
+      const int64_t day = days + (time > 0.5 ? 1 : 0);
+      const double dayNumber = static_cast<double>(day + kDateValueEpochDayNumber);
+      CivilDate expected;
+      DayNumberToDate(&dayNumber, &expected.month, &expected.day, &expected.year);
+      ASSERT_TRUE(date.has_value()) << value;
+      ASSERT_EQ(date->year, expected.year) << value;
+      ASSERT_EQ(date->month, expected.month) << value;
+      ASSERT_EQ(date->day, expected.day) << value;
+    }
   }
 }
 
