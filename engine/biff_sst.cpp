@@ -24,26 +24,26 @@ Status SstBuilder::nextRecord() {
   return Status::Ok();
 }
 
-Status SstBuilder::add(const BiffText& text) {
-  assert(text.units <= 0xFFFF);
-  const size_t unit = text.unitSize();
-  const uint8_t flags = text.wide ? kStringHighByte : 0;
-  if (room() < sst::kStringHeaderLength + (text.units > 0 ? unit : 0)) {
+Status SstBuilder::add(std::string_view bytes, size_t units, bool wide) {
+  assert(units <= 0xFFFF);
+  const size_t unit = wide ? 2 : 1;
+  const uint8_t flags = wide ? kStringHighByte : 0;
+  if (room() < sst::kStringHeaderLength + (units > 0 ? unit : 0)) {
     Status s = nextRecord();
     if (!s.ok()) return s;
   }
-  le::PutU16(current_, static_cast<uint16_t>(text.units));
+  le::PutU16(current_, static_cast<uint16_t>(units));
   le::PutU8(current_, flags);
   size_t done = 0;
-  while (done < text.bytes.size()) {
-    const size_t n = std::min(text.bytes.size() - done, room() / unit * unit);
+  while (done < bytes.size()) {
+    const size_t n = std::min(bytes.size() - done, room() / unit * unit);
     if (n == 0) {
       Status s = nextRecord();
       if (!s.ok()) return s;
       le::PutU8(current_, flags);  // the rest of a split string restates its flags
       continue;
     }
-    le::PutBytes(current_, text.bytes.data() + done, n);
+    le::PutBytes(current_, bytes.data() + done, n);
     done += n;
   }
   ++unique_;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/biff_record.h"
 #include "engine/biff_string.h"
@@ -32,7 +33,9 @@ class SstBuilder {
   explicit SstBuilder(Sink& overflow);
 
   // Appends a string: it is string number unique() before the call.
-  Status add(const BiffText& text);
+  Status add(const BiffText& text) { return add(text.bytes, text.units, text.wide); }
+  // The same from the characters as stored (units bytes, or 2 * units when wide).
+  Status add(std::string_view bytes, size_t units, bool wide);
   // Counts one cell that refers to the table.
   void addReference() { ++total_; }
 

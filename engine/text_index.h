@@ -1,7 +1,8 @@
 // Finds texts seen before: text -> a 32-bit value, for writers that share repeated texts.
-// Open addressing over one array of slots that keep each text's hash, with the texts copied
-// into large blocks, so a lookup touches one slot and the text only on a hash match, and an
-// insert allocates nothing but now and then a block or a bigger array.
+// Open addressing over one array of 16-byte slots that keep each text's hash, with the texts
+// copied into large blocks behind their lengths, so a lookup touches one slot and the text
+// only on a hash match, and an insert allocates nothing but now and then a block or a bigger
+// array.
 #pragma once
 
 #include <algorithm>
@@ -19,11 +20,11 @@ class TextIndex {
   // The value of text, or null when it was never inserted.
   const uint32_t* find(std::string_view text) const {
     if (slots_.empty()) return nullptr;
-    const uint64_t hash = Hash(text);
+    const uint32_t hash = Hash(text);
     for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
       const Slot& s = slots_[i];
       if (s.data == nullptr) return nullptr;
-      if (s.hash == hash && s.length == text.size() &&
+      if (s.hash == hash && LengthOf(s.data) == text.size() &&
           std::memcmp(s.data, text.data(), text.size()) == 0)
         return &s.value;
     }
@@ -32,7 +33,7 @@ class TextIndex {
   // Adds a text that find() does not know.
   void insert(std::string_view text, uint32_t value) {
     if ((count_ + 1) * 2 > slots_.size()) grow();
-    Slot s{Hash(text), keep(text), static_cast<uint32_t>(text.size()), value};
+    Slot s{keep(text), Hash(text), value};
     place(s);
     ++count_;
   }
@@ -41,27 +42,37 @@ class TextIndex {
 
  private:
   struct Slot {
-    uint64_t hash = 0;
-    const char* data = nullptr;  // null: a free slot
-    uint32_t length = 0;
+    const char* data = nullptr;  // the text, behind its length; null: a free slot
+    uint32_t hash = 0;
     uint32_t value = 0;
   };
   static constexpr size_t kBlockBytes = 1 << 20;
+  static constexpr size_t kLengthBytes = sizeof(uint64_t);
 
-  static uint64_t Hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+  // The low bits pick the slot: fold the high ones in.
+  static uint32_t Hash(std::string_view text) {
+    const uint64_t h = std::hash<std::string_view>{}(text);
+    return static_cast<uint32_t>(h ^ (h >> 32));
+  }
+  static uint64_t LengthOf(const char* data) {
+    uint64_t n = 0;
+    std::memcpy(&n, data - kLengthBytes, sizeof n);
+    return n;
+  }
 
   const char* keep(std::string_view text) {
-    static const char kEmpty = '\0';
-    if (text.empty()) return &kEmpty;
-    if (text.size() > capacity_ - used_) {
-      capacity_ = std::max(kBlockBytes, text.size());
-      blocks_.push_back(std::make_unique<char[]>(capacity_));
+    const size_t need = kLengthBytes + text.size();
+    if (need > capacity_ - used_) {
+      capacity_ = std::max(kBlockBytes, need);
+      blocks_.push_back(std::make_unique_for_overwrite<char[]>(capacity_));
       used_ = 0;
     }
     char* at = blocks_.back().get() + used_;
-    std::memcpy(at, text.data(), text.size());
-    used_ += text.size();
-    return at;
+    const uint64_t n = text.size();
+    std::memcpy(at, &n, sizeof n);
+    if (!text.empty()) std::memcpy(at + kLengthBytes, text.data(), text.size());
+    used_ += need;
+    return at + kLengthBytes;
   }
 
   void place(const Slot& s) {

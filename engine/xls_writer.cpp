@@ -171,16 +171,15 @@ Status XlsWriter::putText(uint16_t row, uint16_t column, std::string_view text) 
   if (const uint32_t* seen = seenTexts_.find(text)) {
     index = *seen;
   } else {
+    index = sst_->unique();
+    Status s;
     if (EncodesAsItStands(text)) {
-      text_.wide = false;
-      text_.bytes.assign(text.begin(), text.end());
-      text_.units = text.size();
+      s = sst_->add(text, text.size(), false);  // ASCII: one byte per character as it stands
     } else {
       DecodeHostText(text, codePoints_);
       biff::EncodeBiffText(codePoints_, text_);
+      s = sst_->add(text_);
     }
-    index = sst_->unique();
-    Status s = sst_->add(text_);
     if (!s.ok()) return s;
     const size_t cost = text.size() + kSharedTextOverhead;
     if (seenTextBytes_ + cost <= kSharedTextBudget) {
