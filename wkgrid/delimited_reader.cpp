@@ -19,7 +19,7 @@ ByteSource ByteSource::FromMemory(const char* data, std::size_t size) {
   ByteSource s;
   s.memory_ = data;
   s.memorySize_ = size;
-  s.pos_ = data;
+  s.start_ = s.pos_ = data;
   s.end_ = data + size;
   return s;
 }
@@ -31,28 +31,36 @@ bool ByteSource::Refill() {
     if (std::ferror(file_)) failed_ = true;
     return false;
   }
-  pos_ = block_.data();
+  before_ += static_cast<uint64_t>(end_ - start_);
+  start_ = pos_ = block_.data();
   end_ = pos_ + n;
   return true;
 }
 
 bool ByteSource::Rewind() {
+  before_ = 0;
   if (file_ == nullptr) {
-    pos_ = memory_;
+    start_ = pos_ = memory_;
     end_ = memory_ + memorySize_;
     return true;
   }
-  pos_ = end_ = nullptr;
+  start_ = pos_ = end_ = nullptr;
   failed_ = false;
   return std::fseek(file_, 0, SEEK_SET) == 0;
 }
 
 DelimitedReader::DelimitedReader(ByteSource& source, char delimiter)
-    : source_(source), delimiter_(delimiter) {
+    : source_(source), delimiter_(static_cast<unsigned char>(delimiter)) {
   for (unsigned char c : {static_cast<unsigned char>(delimiter), static_cast<unsigned char>('\n'),
                           static_cast<unsigned char>('\r'), static_cast<unsigned char>('\0')})
     stopsBare_[c] = true;
   for (unsigned char c : {'"', '\n', '\r', '\0'}) stopsQuoted_[c] = true;
+}
+
+DelimitedReader::DelimitedReader(ByteSource& source, char delimiter, uint64_t line)
+    : DelimitedReader(source, delimiter) {
+  atInputStart_ = false;
+  line_ = line;
 }
 
 bool DelimitedReader::Rewind() {

@@ -34,6 +34,8 @@ class ByteSource {
   }
   // Takes n bytes of Buffered().
   void Skip(std::size_t n) { pos_ += n; }
+  // How many bytes have been taken: the input offset of the next byte.
+  uint64_t Offset() const { return before_ + static_cast<uint64_t>(pos_ - start_); }
   bool Rewind();
   bool Failed() const { return failed_; }
 
@@ -43,8 +45,10 @@ class ByteSource {
   std::vector<char> block_;
   const char* memory_ = nullptr;
   std::size_t memorySize_ = 0;
+  const char* start_ = nullptr;  // of the bytes at hand
   const char* pos_ = nullptr;
   const char* end_ = nullptr;
+  uint64_t before_ = 0;  // bytes taken before start_
   bool failed_ = false;
 };
 
@@ -64,6 +68,9 @@ class DelimitedReader {
   };
 
   DelimitedReader(ByteSource& source, char delimiter);
+  // A reader that starts at the first byte of a record within the input, on the given line:
+  // no byte order mark is looked for there.
+  DelimitedReader(ByteSource& source, char delimiter, uint64_t line);
 
   Result Next();
   // The field just read: its bytes (at most KeptBytes of them), whether it was longer.
@@ -82,7 +89,7 @@ class DelimitedReader {
   Result EndField(int c);
 
   ByteSource& source_;
-  char delimiter_;
+  int delimiter_;  // as a byte read compares: 0 to 255
   // The bytes that end a run of plain field bytes, outside and inside quotes.
   bool stopsBare_[256] = {};
   bool stopsQuoted_[256] = {};

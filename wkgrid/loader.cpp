@@ -1,24 +1,40 @@
-// Loads a delimited text file into a new worksheet in two passes over the bytes: the first
-// finds the size (and every syntax error), the second fills the cells. Neither holds more than
-// one field at a time, so the memory is the worksheet's alone.
+// Loads a delimited text file into a new worksheet in two passes over the bytes: a scan finds
+// the size (and every syntax error) and cuts the text into pieces of whole records; the pieces
+// are then filled, several at a time on their own threads where there is more than one. No pass
+// holds more than one field of a piece at a time, so the memory is the worksheet's alone.
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "wkgrid/cell_typing.h"
 #include "wkgrid/column_letters.h"
 #include "wkgrid/delimited_reader.h"
+#include "wkgrid/delimited_scan.h"
 #include "wkgrid/host_cell_text.h"
+#include "wkgrid/load_tuning.h"
 #include "wkgrid/sheet.h"
 #include "wkgrid/utf8_text.h"
 #include "wkgrid/wkgrid.h"
 
 namespace wk {
+
+LoadTuning& TheLoadTuning() {
+  static LoadTuning tuning;
+  return tuning;
+}
+
 namespace {
+
+const char* const ChangedWhileRead = "the file changed while it was read";
 
 void PutError(char* error, int32_t size, const std::string& text) {
   if (error == nullptr || size < 1) return;
@@ -39,41 +55,44 @@ bool EndsWithNoCase(const std::string& s, const char* suffix) {
   return true;
 }
 
-struct Shape {
-  int64_t records = 0;
-  int64_t columns = 0;
-  std::size_t textBytes = 0;  // an estimate for the arena
+// Where a load reads from: a file, of which every piece filled on a thread of its own opens a
+// stream of its own, or bytes in memory.
+struct Input {
+  const char* path = nullptr;  // a file: its path, and the stream the scan reads
+  std::FILE* file = nullptr;
+  const char* data = nullptr;  // else: the bytes
+  std::size_t size = 0;
+
+  ByteSource Main() const {
+    return file != nullptr ? ByteSource::FromFile(file) : ByteSource::FromMemory(data, size);
+  }
 };
 
-// Pass one. Returns false with the error text.
-bool Measure(DelimitedReader& reader, Shape& shape, std::string& error) {
-  int64_t fields = 0;
-  for (;;) {
-    DelimitedReader::Result r = reader.Next();
-    if (r == DelimitedReader::Error) {
-      error = reader.ErrorText();
-      return false;
-    }
-    if (r == DelimitedReader::EndOfInput) return true;
-    ++fields;
-    if (!reader.Field().empty())
-      shape.textBytes += std::min(reader.Field().size(), MaxTextBytes) + 2;
-    if (fields > MaxColumns) {
-      error = "line " + std::to_string(shape.records + 1) + ": more than " +
-              std::to_string(MaxColumns) + " columns";
-      return false;
-    }
-    if (r == DelimitedReader::LastField) {
-      ++shape.records;
-      shape.columns = std::max(shape.columns, fields);
-      fields = 0;
-      if (shape.records > INT32_MAX) {
-        error = "more rows than a worksheet holds";
-        return false;
-      }
-    }
+// Where one piece's texts go: appended to the arena, or into the piece's own range of it.
+class TextPlace {
+ public:
+  static TextPlace Appended() { return TextPlace(); }
+  static TextPlace Range(std::size_t at, std::size_t end) {
+    TextPlace t;
+    t.range_ = true;
+    t.at_ = at;
+    t.end_ = end;
+    return t;
   }
-}
+  // False when the range is full, which the scan rules out for an unchanged file.
+  bool Store(Sheet& sheet, std::string_view stored, uint32_t& offset) {
+    if (!range_) {
+      offset = sheet.AddText(stored);
+      return true;
+    }
+    return sheet.PutTextAt(stored, at_, end_, offset);
+  }
+  std::size_t At() const { return at_; }
+
+ private:
+  bool range_ = false;
+  std::size_t at_ = 0, end_ = 0;
+};
 
 // Plain ASCII of at most 255 bytes is stored as it stands: sanitising and converting it into
 // host text would copy it unchanged (every host code page holds ASCII as its own bytes).
@@ -89,40 +108,56 @@ bool StoresAsItStands(std::string_view field) {
 // like: its displayed text cannot be kept whole. The same on every host.
 constexpr std::size_t TypedFieldBytes = MaxTextBytes + 4;
 
-void StoreField(Sheet& sheet, Cell& cell, std::string_view field, bool truncated) {
+bool StoreField(Sheet& sheet, Cell& cell, std::string_view field, bool truncated,
+                TextPlace& text) {
   const bool tooLong = truncated || field.size() > TypedFieldBytes;
   TypedField t = tooLong ? TypedField{CELL_KIND_TEXT, 0, 0, 0.0} : TypeField(field);
   cell = Cell{};
-  if (t.kind == CELL_KIND_EMPTY) return;
+  if (t.kind == CELL_KIND_EMPTY) return true;
   cell.kind = t.kind;
   cell.number = t.number;
   cell.formatCategory = t.formatCategory;
   cell.dateKind = t.dateKind;
-  cell.text =
-      StoresAsItStands(field) ? sheet.AddText(field) : sheet.AddText(StoredFileText(field));
   if (t.kind == CELL_KIND_NUMBER) cell.flags = HasDisplay;
+  return StoresAsItStands(field) ? text.Store(sheet, field, cell.text)
+                                 : text.Store(sheet, StoredFileText(field), cell.text);
 }
 
-// Pass two.
-bool Fill(DelimitedReader& reader, Sheet& sheet, bool header, std::string& error) {
-  int32_t record = 1;
+// Fills the records [first, first + count) (counted from 0, a header row included) from the
+// reader, which stands at the first of them.
+bool FillRecords(DelimitedReader& reader, Sheet& sheet, bool header, int64_t first,
+                 int64_t count, TextPlace& text, std::string& error) {
+  int64_t record = first;
+  const int64_t end = first + count;
+  // The rows of these records, the header row aside, are this piece's to make empty first.
+  const int64_t firstRow = header ? std::max<int64_t>(first, 1) : first + 1;
+  const int64_t lastRow = header ? end - 1 : end;
+  if (lastRow >= firstRow)
+    sheet.EmptyRows(static_cast<int32_t>(firstRow), static_cast<int32_t>(lastRow - firstRow + 1));
   int32_t column = 1;
-  for (;;) {
-    DelimitedReader::Result r = reader.Next();
+  while (record < end) {
+    const DelimitedReader::Result r = reader.Next();
     if (r == DelimitedReader::Error) {
       error = reader.ErrorText();
       return false;
     }
-    if (r == DelimitedReader::EndOfInput) return true;
-    if (header && record == 1) {
-      sheet.SetTitle(column, sheet.AddText(StoredFileText(reader.Field())));
+    if (r == DelimitedReader::EndOfInput) {
+      error = ChangedWhileRead;
+      return false;
+    }
+    bool stored = false;
+    if (header && record == 0) {
+      uint32_t title = NoText;
+      stored = text.Store(sheet, StoredFileText(reader.Field()), title);
+      sheet.SetTitle(column, title);
     } else {
-      Cell* cell = sheet.At(column, header ? record - 1 : record);
-      if (cell == nullptr) {
-        error = "the file changed while it was read";
-        return false;
-      }
-      StoreField(sheet, *cell, reader.Field(), reader.Truncated());
+      Cell* cell = sheet.At(column, static_cast<int32_t>(header ? record : record + 1));
+      stored = cell != nullptr &&
+               StoreField(sheet, *cell, reader.Field(), reader.Truncated(), text);
+    }
+    if (!stored) {
+      error = ChangedWhileRead;
+      return false;
     }
     ++column;
     if (r == DelimitedReader::LastField) {
@@ -130,12 +165,136 @@ bool Fill(DelimitedReader& reader, Sheet& sheet, bool header, std::string& error
       column = 1;
     }
   }
+  return true;
 }
 
-bool Load(ByteSource& source, char delimiter, bool header, GsSheet* out, std::string& error) {
-  DelimitedReader reader(source, delimiter);
-  Shape shape;
-  if (!Measure(reader, shape, error)) return false;
+// Piece i of the scan: its first record, how many, and the end of its range of the arena.
+struct Piece {
+  PieceStart start;
+  int64_t count = 0;
+  std::size_t textEnd = 0;
+};
+
+std::vector<Piece> Pieces(const ScanShape& shape) {
+  std::vector<Piece> pieces(shape.pieces.size());
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const bool last = i + 1 == pieces.size();
+    pieces[i].start = shape.pieces[i];
+    pieces[i].count = (last ? shape.records : shape.pieces[i + 1].record) - shape.pieces[i].record;
+    pieces[i].textEnd = last ? shape.textBound : shape.pieces[i + 1].textStart;
+  }
+  return pieces;
+}
+
+// Every piece in turn from the start of the input, in the calling thread.
+bool FillInTurn(ByteSource& main, char delimiter, Sheet& sheet, bool header,
+                const std::vector<Piece>& pieces, bool inRanges, std::size_t& textUsed,
+                std::string& error) {
+  if (!main.Rewind()) {
+    error = "the file cannot be read a second time";
+    return false;
+  }
+  DelimitedReader reader(main, delimiter);
+  for (const Piece& piece : pieces) {
+    TextPlace text = inRanges ? TextPlace::Range(piece.start.textStart, piece.textEnd)
+                              : TextPlace::Appended();
+    if (!FillRecords(reader, sheet, header, piece.start.record, piece.count, text, error))
+      return false;
+    textUsed = text.At();
+  }
+  return true;
+}
+
+// What filling one piece on a thread of its own came to.
+enum class PieceResult : uint8_t { NotDone, Done, Failed };
+
+// Fills one piece from a stream or a view of its own. NotDone when the piece's bytes cannot
+// be reached that way (a file that cannot be opened again, an offset the C library cannot
+// seek to); the calling thread then fills every piece in turn instead.
+PieceResult FillAlone(const Input& input, char delimiter, Sheet& sheet, bool header,
+                      const Piece& piece, std::size_t& textUsed, std::string& error) {
+  std::FILE* own = nullptr;
+  ByteSource source = ByteSource::FromMemory(nullptr, 0);
+  if (input.file != nullptr) {
+    if (piece.start.offset > static_cast<uint64_t>(std::numeric_limits<long>::max()))
+      return PieceResult::NotDone;
+    own = std::fopen(input.path, "rb");
+    if (own == nullptr) return PieceResult::NotDone;
+    if (std::fseek(own, static_cast<long>(piece.start.offset), SEEK_SET) != 0) {
+      std::fclose(own);
+      return PieceResult::NotDone;
+    }
+    source = ByteSource::FromFile(own);
+  } else {
+    if (piece.start.offset > input.size) {
+      error = ChangedWhileRead;
+      return PieceResult::Failed;
+    }
+    const auto at = static_cast<std::size_t>(piece.start.offset);
+    source = ByteSource::FromMemory(input.data + at, input.size - at);
+  }
+  PieceResult result = PieceResult::Failed;
+  try {
+    // Only the first piece starts at the input's start, where a byte order mark may stand.
+    DelimitedReader reader = piece.start.offset == 0
+                                 ? DelimitedReader(source, delimiter)
+                                 : DelimitedReader(source, delimiter, piece.start.line);
+    TextPlace text = TextPlace::Range(piece.start.textStart, piece.textEnd);
+    if (FillRecords(reader, sheet, header, piece.start.record, piece.count, text, error)) {
+      textUsed = text.At();
+      result = PieceResult::Done;
+    }
+  } catch (const std::bad_alloc&) {
+    error = "not enough memory for the worksheet";
+  }
+  if (own != nullptr) std::fclose(own);
+  return result;
+}
+
+unsigned FillThreads(std::size_t pieces) {
+  unsigned threads = TheLoadTuning().threads;
+  if (threads == 0) threads = std::min(std::max(1u, std::thread::hardware_concurrency()),
+                                       MaxLoadThreads);
+  return static_cast<unsigned>(std::min<std::size_t>(threads, pieces));
+}
+
+// The pieces on up to FillThreads() threads, the calling one among them. Each piece writes its
+// own rows and its own range of the arena, so they share nothing while they run.
+bool FillAtOnce(const Input& input, ByteSource& main, char delimiter, Sheet& sheet, bool header,
+                const std::vector<Piece>& pieces, std::size_t& textUsed, std::string& error) {
+  std::vector<PieceResult> results(pieces.size(), PieceResult::NotDone);
+  std::vector<std::string> errors(pieces.size());
+  std::vector<std::size_t> used(pieces.size(), 0);
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i = next++; i < pieces.size(); i = next++)
+      results[i] = FillAlone(input, delimiter, sheet, header, pieces[i], used[i], errors[i]);
+  };
+  std::vector<std::thread> helpers;
+  const unsigned threads = FillThreads(pieces.size());
+  try {
+    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // Fewer threads than asked for: the ones there are share the pieces.
+  }
+  work();
+  for (std::thread& t : helpers) t.join();
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (results[i] == PieceResult::Failed) {
+      error = errors[i];
+      return false;
+    }
+  }
+  if (std::find(results.begin(), results.end(), PieceResult::NotDone) != results.end())
+    return FillInTurn(main, delimiter, sheet, header, pieces, true, textUsed, error);
+  textUsed = used.back();
+  return true;
+}
+
+bool Load(const Input& input, char delimiter, bool header, GsSheet* out, std::string& error) {
+  ByteSource main = input.Main();
+  ScanShape shape;
+  if (!ScanDelimited(main, delimiter, TheLoadTuning().pieceBytes, shape, error)) return false;
   if (shape.records == 0) {
     error = "the file holds no rows";
     return false;
@@ -149,20 +308,29 @@ bool Load(ByteSource& source, char delimiter, bool header, GsSheet* out, std::st
   std::unique_ptr<Sheet> sheet;
   try {
     sheet = std::make_unique<Sheet>(static_cast<int32_t>(shape.columns),
-                                    static_cast<int32_t>(rows));
-    sheet->ReserveText(shape.textBytes);
-    if (!reader.Rewind()) {
-      error = "the file cannot be read a second time";
-      return false;
+                                    static_cast<int32_t>(rows), Sheet::RowsLeftToCaller{});
+    const std::vector<Piece> pieces = Pieces(shape);
+    // Texts beyond the reach of a 32-bit offset are appended, as the arena then refuses them.
+    const bool inRanges = shape.textBound < NoText;
+    std::size_t textUsed = 0;
+    bool filled = false;
+    if (inRanges) {
+      sheet->SizeTextArena(shape.textBound);
+      filled = pieces.size() > 1 && FillThreads(pieces.size()) > 1
+                   ? FillAtOnce(input, main, delimiter, *sheet, header, pieces, textUsed, error)
+                   : FillInTurn(main, delimiter, *sheet, header, pieces, true, textUsed, error);
+      if (filled) sheet->TrimTextArena(textUsed);
+    } else {
+      filled = FillInTurn(main, delimiter, *sheet, header, pieces, false, textUsed, error);
     }
-    if (!Fill(reader, *sheet, header, error)) return false;
+    if (!filled) return false;
+    if (!header) {
+      for (int32_t c = 1; c <= sheet->Columns(); ++c)
+        sheet->SetTitle(c, sheet->AddText(ColumnLetters(c)));
+    }
   } catch (const std::bad_alloc&) {
     error = "not enough memory for the worksheet";
     return false;
-  }
-  if (!header) {
-    for (int32_t c = 1; c <= sheet->Columns(); ++c)
-      sheet->SetTitle(c, sheet->AddText(ColumnLetters(c)));
   }
   *out = RegisterSheet(std::move(sheet));
   if (*out == 0) {
@@ -207,11 +375,10 @@ int32_t GS_WINAPI WkLoadFile(const char* path, const WkLoadOptions* options, GsS
     return 0;
   }
   std::string text;
-  bool ok = false;
-  {
-    ByteSource source = ByteSource::FromFile(file);
-    ok = Load(source, delimiter, header, sheet, text);
-  }
+  Input input;
+  input.path = path;
+  input.file = file;
+  const bool ok = Load(input, delimiter, header, sheet, text);
   std::fclose(file);
   if (!ok) PutError(error, errorSize, name + ": " + text);
   return ok ? 1 : 0;
@@ -228,9 +395,11 @@ int32_t GS_WINAPI WkLoadBuffer(const char* data, size_t size, const WkLoadOption
   char delimiter = options != nullptr && options->delimiter != 0
                        ? static_cast<char>(options->delimiter)
                        : ',';
-  ByteSource source = ByteSource::FromMemory(data != nullptr ? data : "", size);
+  Input input;
+  input.data = data != nullptr ? data : "";
+  input.size = size;
   std::string text;
-  bool ok = Load(source, delimiter, header, sheet, text);
+  bool ok = Load(input, delimiter, header, sheet, text);
   if (!ok) PutError(error, errorSize, text);
   return ok ? 1 : 0;
 }

@@ -1,5 +1,6 @@
 #include "wkgrid/sheet.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace wk {
@@ -9,21 +10,50 @@ bool SizeAllowed(int64_t columns, int64_t rows) {
          columns * rows <= MaxCells;
 }
 
-Sheet::Sheet(int32_t columns, int32_t rows)
+Sheet::Sheet(int32_t columns, int32_t rows, RowsLeftToCaller)
     : columns_(columns),
       rows_(rows),
-      cells_(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows)),
+      cells_(static_cast<Cell*>(::operator new(static_cast<std::size_t>(columns) *
+                                                static_cast<std::size_t>(rows) * sizeof(Cell)))),
       titles_(static_cast<std::size_t>(columns), NoText) {}
+
+Sheet::Sheet(int32_t columns, int32_t rows) : Sheet(columns, rows, RowsLeftToCaller{}) {
+  EmptyRows(1, rows);
+}
+
+void Sheet::EmptyRows(int32_t first, int32_t count) {
+  if (first < 1 || count <= 0 || first > rows_ || count > rows_ - first + 1) return;
+  const std::size_t width = static_cast<std::size_t>(columns_);
+  std::uninitialized_fill_n(cells_.get() + static_cast<std::size_t>(first - 1) * width,
+                            static_cast<std::size_t>(count) * width, Cell{});
+}
 
 uint32_t Sheet::AddText(std::string_view stored) {
   if (stored.empty()) return NoText;
   if (stored.size() > 255) stored = stored.substr(0, 255);  // callers cut on a boundary first
   std::size_t offset = arena_.size();
   if (offset + stored.size() + 2 >= NoText) return NoText;
-  arena_.push_back(static_cast<char>(stored.size()));
-  arena_.insert(arena_.end(), stored.begin(), stored.end());
-  arena_.push_back('\0');
+  char* p = arena_.extend(stored.size() + 2);
+  p[0] = static_cast<char>(stored.size());
+  std::memcpy(p + 1, stored.data(), stored.size());
+  p[stored.size() + 1] = '\0';
   return static_cast<uint32_t>(offset);
+}
+
+bool Sheet::PutTextAt(std::string_view stored, std::size_t& at, std::size_t end,
+                      uint32_t& offset) {
+  offset = NoText;
+  if (stored.empty()) return true;
+  if (stored.size() > 255) stored = stored.substr(0, 255);  // callers cut on a boundary first
+  end = std::min(end, arena_.size());
+  if (at > end || end - at < stored.size() + 2) return false;
+  char* p = arena_.data() + at;
+  p[0] = static_cast<char>(stored.size());
+  std::memcpy(p + 1, stored.data(), stored.size());
+  p[stored.size() + 1] = '\0';
+  offset = static_cast<uint32_t>(at);
+  at += stored.size() + 2;
+  return true;
 }
 
 const char* Sheet::Text(uint32_t offset) const {
@@ -33,7 +63,7 @@ const char* Sheet::Text(uint32_t offset) const {
 
 std::string_view Sheet::TextView(uint32_t offset) const {
   if (offset == NoText || offset >= arena_.size()) return {};
-  return {arena_.data() + offset + 1, static_cast<uint8_t>(arena_[offset])};
+  return {arena_.data() + offset + 1, static_cast<uint8_t>(arena_.data()[offset])};
 }
 
 void Sheet::SetTitle(int32_t column, uint32_t text) {

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <string_view>
 #include <vector>
 
 #include "outside/abi.h"
+#include "wkgrid/text_arena.h"
 #include "wkgrid/wkgrid.h"
 
 namespace wk {
@@ -35,6 +37,7 @@ struct Cell {
   uint8_t flags = 0;
 };
 static_assert(sizeof(Cell) == 16, "a cell costs 16 bytes plus its text");
+static_assert(std::is_trivially_destructible_v<Cell>, "cells are freed without destruction");
 
 struct Formula {
   double number = 0.0;
@@ -50,6 +53,14 @@ struct Formula {
 class Sheet {
  public:
   Sheet(int32_t columns, int32_t rows);  // throws std::bad_alloc
+
+  // A worksheet whose cells are made empty by the caller, rows at a time, with EmptyRows
+  // before any of them is used: the threads that fill a large worksheet then each touch their
+  // own rows first.
+  struct RowsLeftToCaller {};
+  Sheet(int32_t columns, int32_t rows, RowsLeftToCaller);
+  // Makes the rows [first, first + count) (counted from 1, within the worksheet) empty.
+  void EmptyRows(int32_t first, int32_t count);
 
   int32_t Columns() const { return columns_; }
   int32_t Rows() const { return rows_; }
@@ -68,7 +79,17 @@ class Sheet {
   // The text at offset, NUL-terminated; "" for NoText.
   const char* Text(uint32_t offset) const;
   std::string_view TextView(uint32_t offset) const;
-  void ReserveText(std::size_t bytes) { arena_.reserve(bytes); }
+  void ReserveText(std::size_t bytes) { arena_.reserve(bytes); }  // throws std::bad_alloc
+
+  // For filling parts of a worksheet at the same time: the arena is made `bytes` long (less
+  // than NoText), and each part stores its texts in a range of it of its own with PutTextAt,
+  // which moves `at` past the text. False when the text does not fit before `end`; offset is
+  // NoText for "". TrimTextArena drops what lies past `used`.
+  void SizeTextArena(std::size_t bytes) { arena_.resize(bytes); }
+  bool PutTextAt(std::string_view stored, std::size_t& at, std::size_t end, uint32_t& offset);
+  void TrimTextArena(std::size_t used) {
+    if (used < arena_.size()) arena_.resize(used);
+  }
 
   // The title of the column; "" when none.
   void SetTitle(int32_t column, uint32_t text);
@@ -86,9 +107,12 @@ class Sheet {
  private:
   int32_t columns_;
   int32_t rows_;
-  std::vector<Cell> cells_;
+  struct FreeCells {
+    void operator()(Cell* cells) const { ::operator delete(cells); }
+  };
+  std::unique_ptr<Cell[], FreeCells> cells_;
   std::vector<uint32_t> titles_;
-  std::vector<char> arena_;  // per text: a length byte, the bytes, a NUL
+  TextArena arena_;  // per text: a length byte, the bytes, a NUL
   std::vector<Formula> formulas_;
 };
 

@@ -10,27 +10,9 @@
 #include <unistd.h>
 
 #include "wkgrid/wkgrid.h"
+#include "tests/wkgrid/shown_cell.h"
 
 namespace {
-
-struct Shown {
-  uint8_t kind = 0, category = 0, dateKind = 0;
-  double number = 0;
-  std::string text;
-  bool operator==(const Shown&) const = default;
-};
-
-Shown At(GsSheet sheet, int32_t column, int32_t row) {
-  Shown s;
-  CellRecord r;
-  EXPECT_EQ(ReadCell(sheet, &r, column, row, 1, 0), 0);
-  s.kind = r.bytes[CELL_KIND_BYTE];
-  s.category = r.bytes[CELL_FORMAT_CATEGORY_BYTE];
-  s.dateKind = r.bytes[CELL_DATE_KIND_BYTE];
-  GetCellNumber(&r, &s.number);
-  s.text = FormatCellText(1, &r, nullptr, 15, 2);
-  return s;
-}
 
 // Rows whose fields shift every kind of byte across the 64 KiB read blocks: the lengths
 // cycle through primes, so each boundary lands somewhere else in the pattern.

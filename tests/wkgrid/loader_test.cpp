@@ -230,6 +230,17 @@ TEST(Loader, TabSeparatedKeepsCommas) {
   EXPECT_EQ(At(l.sheet, 2, 1).shown, "x\ty");
 }
 
+// Any byte may be the delimiter, one of 0x80 and above too.
+TEST(Loader, ADelimiterAboveAsciiSplitsFields) {
+  Loaded l;
+  LoadText(l, "a\xA7" "b\xA7" "c\n1\xA7" "xy\xA7\n", 1, '\xA7');
+  ASSERT_NE(l.sheet, 0u) << l.error;
+  EXPECT_EQ(WkSheetColumns(l.sheet), 3);
+  EXPECT_EQ(At(l.sheet, 1, 1).shown, "1");
+  EXPECT_EQ(At(l.sheet, 2, 1).shown, "xy");
+  EXPECT_EQ(At(l.sheet, 3, 1).kind, CELL_KIND_EMPTY);
+}
+
 // The cut counts bytes of host text: ü is two bytes on a UTF-8 host, one in code page 1252.
 TEST(Loader, LongFieldsAreCutAndStayText) {
   std::string digits(300, '1');

@@ -1,0 +1,43 @@
+// The first pass of loading a delimited text: its size and every syntax error in it, found
+// without taking the fields apart, and where it can be cut into pieces of whole records that
+// are then filled independently (at the same time, on several threads).
+#ifndef GRIDSEND_WKGRID_DELIMITED_SCAN_H
+#define GRIDSEND_WKGRID_DELIMITED_SCAN_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "wkgrid/delimited_reader.h"
+
+namespace wk {
+
+// Where a piece of the text starts: always at the first byte of a record.
+struct PieceStart {
+  uint64_t offset = 0;        // of that byte in the input
+  int64_t record = 0;         // the record's index, from 0 (a header row included)
+  uint64_t line = 1;          // the line it starts on, for messages
+  std::size_t textStart = 0;  // textBound of the records before it
+};
+
+struct ScanShape {
+  int64_t records = 0;
+  int64_t columns = 0;  // of the widest record
+  // At least the arena bytes that storing every field takes (StoredFileText cut to 255 bytes,
+  // with its length byte and NUL): a field of n bytes, h of them 0x80 or above, stores at most
+  // min(n + 2h, 255) + 2 bytes, as each ill-formed byte becomes the 3-byte U+FFFD at worst and
+  // no conversion into host text makes a text longer than its UTF-8.
+  std::size_t textBound = 0;
+  std::vector<PieceStart> pieces;  // the first at offset 0, then about every pieceBytes
+};
+
+// Reads source to its end. False with the message the field-by-field reader (DelimitedReader)
+// would give for the same input: the same syntax errors at the same lines, and the worksheet's
+// own limits (more than MaxColumns fields in a record, more than INT32_MAX records).
+bool ScanDelimited(ByteSource& source, char delimiter, uint64_t pieceBytes, ScanShape& shape,
+                   std::string& error);
+
+}  // namespace wk
+
+#endif
