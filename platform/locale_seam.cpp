@@ -17,17 +17,21 @@ struct SeamTable {
   std::vector<std::pair<uint32_t, std::optional<std::string>>> items;
 };
 
-SeamTable& Seam() {
-  static SeamTable table;
-  return table;
-}
+// Constant-initialised, so the check on every read needs no guard of a first use.
+constinit SeamTable seamTable;
+
+SeamTable& Seam() { return seamTable; }
 
 }  // namespace
 
 namespace gs::platform {
 
 int CopyLocaleText(const char* text, char* buffer, int length) {
-  size_t needed = std::strlen(text) + 1;
+  return CopyLocaleText(text, std::strlen(text), buffer, length);
+}
+
+int CopyLocaleText(const char* text, size_t textLength, char* buffer, int length) {
+  size_t needed = textLength + 1;
   if (needed > static_cast<size_t>(INT32_MAX)) return 0;
   if (length == 0) return static_cast<int>(needed);
   if (length < 0 || buffer == nullptr) return 0;

@@ -2,6 +2,7 @@
 #ifndef GRIDSEND_PLATFORM_LOCALE_SEAM_H
 #define GRIDSEND_PLATFORM_LOCALE_SEAM_H
 
+#include <cstddef>
 #include <cstdint>
 
 namespace gs::platform {
@@ -14,6 +15,8 @@ bool LocaleSeamRead(uint32_t lctype, char* buffer, int length, int* result);
 // terminator included; the size needed for length 0; 0 when buffer cannot hold it (and
 // then buffer, if it has a byte, holds the empty text).
 int CopyLocaleText(const char* text, char* buffer, int length);
+// The same for a text whose length (without its terminator) is known.
+int CopyLocaleText(const char* text, size_t textLength, char* buffer, int length);
 
 }  // namespace gs::platform
 

@@ -6,6 +6,7 @@
 
 #include "datetime/calendar.h"
 #include "datetime/format.h"
+#include "datetime/locale_vocabulary.h"
 #include "platform/locale_info.h"
 
 namespace {
@@ -57,6 +58,43 @@ void BM_FormatDateTime(benchmark::State& state) {
   GsLocaleSeamReset();
 }
 BENCHMARK(BM_FormatDateTime);
+
+// The locale's own patterns, read live (no seam): what the Paradox and dBase exports do for
+// every date-with-time cell of a text column.
+void BM_LocalePatterns(benchmark::State& state) {
+  GsLocaleSeamReset();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(LocaleTimePattern());
+    benchmark::DoNotOptimize(LocaleDatePattern());
+  }
+}
+BENCHMARK(BM_LocalePatterns);
+
+void BM_LiveDateTimeCell(benchmark::State& state) {
+  GsLocaleSeamReset();
+  double v = 2415019.75;
+  char out[40];
+  for (auto _ : state) {
+    const char* timePattern = LocaleTimePattern();
+    const char* datePattern = LocaleDatePattern();
+    benchmark::DoNotOptimize(FormatDateTime(&v, datePattern, timePattern, out, sizeof out));
+    v += 1.001;
+  }
+}
+BENCHMARK(BM_LiveDateTimeCell);
+
+// A pattern with names, the era and the designator: every field kind of both parts.
+void BM_FormatDateTimeNames(benchmark::State& state) {
+  GsLocaleSeamReset();
+  double v = 2415019.75;
+  char out[80];
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        FormatDateTime(&v, "dddd, MMMM d, yyyy gg", "hh:mm:ss tt", out, sizeof out));
+    v += 1.001;
+  }
+}
+BENCHMARK(BM_FormatDateTimeNames);
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/locale_info.h"
 #include "platform/locale_seam.h"
@@ -27,6 +28,8 @@ struct TimeLocale {
   bool hasTimeSeparator = false;
   char dateSeparator[64] = {};
   char timeSeparator[64] = {};
+  size_t dateSeparatorLength = 0;
+  size_t timeSeparatorLength = 0;
 
   const char* item(nl_item what) const {
     const char* s = nl_langinfo_l(what, loc);
@@ -37,8 +40,8 @@ struct TimeLocale {
 
 // Loading a locale's data costs far more than reading an item of it, and an export reads items
 // for every date and time cell it writes as text: the last locale loaded is kept, with the
-// items worked out from its formats, for as long as the environment names the same one. The
-// environment is still read on every call, so a change of the user's settings applies from the
+// items worked out from its formats, for as long as the environment names the same one. Every
+// read still looks at the environment, so a change of the user's settings applies from the
 // next read on. One per thread, as nothing is locked.
 class LoadedTimeLocale {
  public:
@@ -52,16 +55,20 @@ class LoadedTimeLocale {
   // The LC_TIME locale of the environment; the C locale when the environment names one that
   // is not installed, which is what the process itself would run under then. Null when not
   // even that can be had.
-  const TimeLocale* Current() {
+  // Kept out of line, with its object as a plain argument: inlined, or specialised for the one
+  // thread's object, each use of a member would look the thread's storage up again.
+  [[gnu::noipa]] const TimeLocale* Current() {
+    if (locale_.loc != static_cast<locale_t>(nullptr) && seen_.Unchanged()) return &locale_;
     const Settings now = ReadSettings();
-    if (locale_.loc != static_cast<locale_t>(nullptr) && settings_ == now) return &locale_;
+    const bool same = locale_.loc != static_cast<locale_t>(nullptr) && seen_.SameSettings(now);
+    seen_.Keep(now);
+    if (same) return &locale_;
     locale_t fresh = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
     if (fresh == static_cast<locale_t>(nullptr)) {
       fresh = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(nullptr));
     }
     if (locale_.loc != static_cast<locale_t>(nullptr)) freelocale(locale_.loc);
     locale_.loc = fresh;
-    settings_.Keep(now);
     if (fresh == static_cast<locale_t>(nullptr)) return nullptr;
     locale_.Derive();
     return &locale_;
@@ -70,35 +77,103 @@ class LoadedTimeLocale {
  private:
   // What newlocale(LC_TIME_MASK, "") reads; an unset variable differs from an empty one.
   enum Name : size_t { LcAll, LcTime, Lang, LocPath, kCount };
+  static constexpr size_t kNameLength[kCount] = {6, 7, 4, 7};
 
-  // The variables as the environment holds them now (pointers into it, null when unset).
+  // The entries "NAME=value" of the four as the environment holds them now (pointers into it,
+  // null when unset).
   struct Settings {
-    const char* values[kCount] = {};
+    const char* entries[kCount] = {};
   };
-  // The variables the loaded locale was made under, copied.
-  struct KeptSettings {
-    bool set[kCount] = {};
-    std::string values[kCount];
 
-    bool operator==(const Settings& now) const {
-      for (size_t i = 0; i < kCount; ++i) {
-        if (set[i] != (now.values[i] != nullptr)) return false;
-        if (set[i] && std::strcmp(values[i].c_str(), now.values[i]) != 0) return false;
+  // The environment as the last full scan found it: the array, its entry pointers up to and
+  // including the terminating null, and the four entries with copies of their texts. The
+  // environment is unchanged for the four while all of that still holds: setenv, unsetenv and
+  // putenv replace, add or remove entry pointers (or the whole array), and only a text given
+  // to putenv can change in place, which the copies of the four show. Seen once, the entry
+  // pointers are kept in storage that is reused, so a read that finds nothing changed neither
+  // scans the texts nor allocates.
+  class SeenEnvironment {
+   public:
+    bool Unchanged() const {
+      char** const now = environ;
+      if (now != array_) return false;
+      if (now != nullptr) {
+        // Entry by entry, each read only once the one before has matched a kept (non-null)
+        // entry: an array that has lost entries, or a new, shorter one at the same address, is
+        // never read past its terminator.
+        const size_t count = entries_.size() - 1;
+        char* const* kept = entries_.data();
+        size_t i = 0;
+        for (; i + 4 <= count; i += 4) {
+          if (now[i] != kept[i]) return false;
+          if (now[i + 1] != kept[i + 1]) return false;
+          if (now[i + 2] != kept[i + 2]) return false;
+          if (now[i + 3] != kept[i + 3]) return false;
+        }
+        for (; i < count; ++i) {
+          if (now[i] != kept[i]) return false;
+        }
+        if (now[count] != nullptr) return false;
+      }
+      for (size_t k = 0; k < kCount; ++k) {
+        if (entry_[k] != nullptr && !SameText(entry_[k], text_[k])) return false;
       }
       return true;
     }
-    void Keep(const Settings& now) {
+
+    bool SameSettings(const Settings& now) const {
       for (size_t i = 0; i < kCount; ++i) {
-        set[i] = now.values[i] != nullptr;
-        values[i] = set[i] ? now.values[i] : "";
+        if ((entry_[i] != nullptr) != (now.entries[i] != nullptr)) return false;
+        if (entry_[i] != nullptr && std::strcmp(text_[i].c_str(), now.entries[i]) != 0) {
+          return false;
+        }
+      }
+      return true;
+    }
+
+    void Keep(const Settings& now) {
+      array_ = environ;
+      entries_.clear();
+      for (char** entry = array_; entry != nullptr && *entry != nullptr; ++entry) {
+        entries_.push_back(*entry);
+      }
+      entries_.push_back(nullptr);
+      for (size_t i = 0; i < kCount; ++i) {
+        entry_[i] = now.entries[i];
+        text_[i] = entry_[i] != nullptr ? entry_[i] : "";
       }
     }
+
+   private:
+    // The kept text and its terminator against the bytes at the entry now, eight at a time.
+    // The entry held the kept text when it was seen, and only a text given to putenv can
+    // change in place, within the storage that held it: every byte compared lies in there.
+    static bool SameText(const char* now, const std::string& kept) {
+      const char* k = kept.c_str();
+      const size_t n = kept.size() + 1;
+      size_t i = 0;
+      for (; i + 8 <= n; i += 8) {
+        uint64_t a = 0;
+        uint64_t b = 0;
+        std::memcpy(&a, now + i, 8);
+        std::memcpy(&b, k + i, 8);
+        if (a != b) return false;
+      }
+      for (; i < n; ++i) {
+        if (now[i] != k[i]) return false;
+      }
+      return true;
+    }
+
+    char** array_ = nullptr;
+    std::vector<char*> entries_{nullptr};
+    const char* entry_[kCount] = {};
+    std::string text_[kCount];
   };
 
-  // The value of an entry "NAME=value" when it starts with the given name.
-  static const char* ValueAfter(const char* entry, const char* name, size_t length) {
-    return std::strncmp(entry, name, length) == 0 && entry[length] == '=' ? entry + length + 1
-                                                                          : nullptr;
+  // The entry when it is "NAME=..." for the given name.
+  static const char* EntryOf(const char* entry, const char* name, size_t length) {
+    return std::strncmp(entry, name, length) == 0 && entry[length] == '=' ? entry : nullptr;
   }
 
   // One pass over the environment for all four, each taken at its first entry as getenv does.
@@ -109,30 +184,30 @@ class LoadedTimeLocale {
       if (text[0] != 'L') continue;
       // Every name starts with 'L' and the second letter tells them apart; the texts compared
       // end at their '=' or terminator before any longer name could be read past.
-      const char* value = nullptr;
+      const char* found = nullptr;
       Name name = kCount;
       if (text[1] == 'C' && text[2] == '_') {
         if (text[3] == 'A') {
           name = LcAll;
-          value = ValueAfter(text, "LC_ALL", 6);
+          found = EntryOf(text, "LC_ALL", kNameLength[LcAll]);
         } else if (text[3] == 'T') {
           name = LcTime;
-          value = ValueAfter(text, "LC_TIME", 7);
+          found = EntryOf(text, "LC_TIME", kNameLength[LcTime]);
         }
       } else if (text[1] == 'A') {
         name = Lang;
-        value = ValueAfter(text, "LANG", 4);
+        found = EntryOf(text, "LANG", kNameLength[Lang]);
       } else if (text[1] == 'O') {
         name = LocPath;
-        value = ValueAfter(text, "LOCPATH", 7);
+        found = EntryOf(text, "LOCPATH", kNameLength[LocPath]);
       }
-      if (value != nullptr && now.values[name] == nullptr) now.values[name] = value;
+      if (found != nullptr && now.entries[name] == nullptr) now.entries[name] = found;
     }
     return now;
   }
 
   TimeLocale locale_;
-  KeptSettings settings_;
+  SeenEnvironment seen_;
 };
 
 enum class Field : char { None, Day, Month, Year, Hour, Minute, Second };
@@ -237,9 +312,11 @@ void TimeLocale::Derive() {
   std::memcpy(dateOrder, code, std::strlen(code) + 1);
   hasDateSeparator = date.count >= 2;
   std::memcpy(dateSeparator, date.separator, sizeof dateSeparator);
+  dateSeparatorLength = date.separatorLength;
   const FieldScan time = ScanFormat(*this, T_FMT, TimeField);
   hasTimeSeparator = time.count >= 2;
   std::memcpy(timeSeparator, time.separator, sizeof timeSeparator);
+  timeSeparatorLength = time.separatorLength;
 }
 
 // Windows numbers weekdays from Monday, POSIX from Sunday.
@@ -247,19 +324,29 @@ nl_item DayItem(nl_item first, uint32_t mondayBased) {
   return static_cast<nl_item>(first + static_cast<nl_item>((mondayBased + 1) % 7));
 }
 
-int ReadItem(uint32_t lctype, char* buffer, int length) {
+// The calling thread's locale, reached once per read: the thread's storage is found through
+// the dynamic linker, a call worth saving where a read is a few dozen instructions.
+[[gnu::noipa]] const TimeLocale* CurrentTimeLocale() {
   thread_local LoadedTimeLocale loaded;
-  const TimeLocale* current = loaded.Current();
+  return loaded.Current();
+}
+
+int ReadItem(uint32_t lctype, char* buffer, int length) {
+  const TimeLocale* current = CurrentTimeLocale();
   if (current == nullptr) return 0;
   const TimeLocale& loc = *current;
   using gs::platform::CopyLocaleText;
   switch (lctype) {
     case GS_LOCALE_IDATE:
-      return loc.dateOrder[0] != '\0' ? CopyLocaleText(loc.dateOrder, buffer, length) : 0;
+      return loc.dateOrder[0] != '\0' ? CopyLocaleText(loc.dateOrder, 1, buffer, length) : 0;
     case GS_LOCALE_SDATE:
-      return loc.hasDateSeparator ? CopyLocaleText(loc.dateSeparator, buffer, length) : 0;
+      return loc.hasDateSeparator
+                 ? CopyLocaleText(loc.dateSeparator, loc.dateSeparatorLength, buffer, length)
+                 : 0;
     case GS_LOCALE_STIME:
-      return loc.hasTimeSeparator ? CopyLocaleText(loc.timeSeparator, buffer, length) : 0;
+      return loc.hasTimeSeparator
+                 ? CopyLocaleText(loc.timeSeparator, loc.timeSeparatorLength, buffer, length)
+                 : 0;
     case GS_LOCALE_S1159: return gs::platform::CopyLocaleText(loc.item(AM_STR), buffer, length);
     case GS_LOCALE_S2359: return gs::platform::CopyLocaleText(loc.item(PM_STR), buffer, length);
     default: break;
