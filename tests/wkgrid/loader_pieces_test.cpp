@@ -173,7 +173,7 @@ TEST_F(LoaderPieces, ManySmallPiecesOnManyThreadsGiveTheSameWorksheet) {
     for (const uint64_t pieceBytes : {1u, 100u, 4096u}) {
       wk::TheLoadTuning() = wk::LoadTuning{pieceBytes, 6};
       GsSheet fromFile = 0, fromBuffer = 0;
-      ASSERT_EQ(WkLoadFile(path.c_str(), &options, &fromFile, error, sizeof error), 1) << error;
+      ASSERT_EQ(WkLoadFile(path.string().c_str(), &options, &fromFile, error, sizeof error), 1) << error;
       ASSERT_EQ(WkLoadBuffer(text.data(), text.size(), &options, &fromBuffer, error, sizeof error),
                 1)
           << error;
