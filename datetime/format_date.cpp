@@ -5,6 +5,7 @@
 
 #include "datetime/calendar.h"
 #include "datetime/format.h"
+#include "datetime/format_parts.h"
 #include "datetime/locale_vocabulary.h"
 #include "datetime/pattern_run.h"
 #include "datetime/text_builder.h"
@@ -58,13 +59,23 @@ void AppendYear(TextBuilder& out, size_t run, int32_t year, bool era) {
   }
 }
 
+// strstr(pattern, "gg") without a call: patterns are a few characters long.
+bool HasEra(const char* pattern) {
+  for (const char* p = pattern; *p != '\0'; ++p) {
+    if (p[0] == 'g' && p[1] == 'g') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-extern "C" const char* FormatDatePart(const double* value, const char* pattern) {
+namespace gs::datetime {
+
+PartText DatePartText(const double* value, const char* pattern) {
   TextBuilder out(DatePartStorage, sizeof DatePartStorage);
-  if (value == nullptr || pattern == nullptr || pattern[0] == '\0') return DatePartStorage;
-  bool era = std::strstr(pattern, "gg") != nullptr;
-  int weekday = WeekdayIndex(value);
+  if (value == nullptr || pattern == nullptr || pattern[0] == '\0') return {DatePartStorage, 0};
+  bool era = HasEra(pattern);
+  int weekday = -1;  // worked out at the first weekday name
   int32_t month = 0;
   int32_t day = 0;
   int32_t year = 0;
@@ -76,11 +87,14 @@ extern "C" const char* FormatDatePart(const double* value, const char* pattern) 
       ++p;
       continue;
     }
-    size_t run = gs::datetime::RunLength(p);
+    size_t run = RunLength(p);
     p += run;
     switch (letter) {
       case 'M': AppendMonth(out, run, month); break;
-      case 'd': AppendDay(out, run, day, weekday); break;
+      case 'd':
+        if (run >= 3 && weekday < 0) weekday = WeekdayIndex(value);
+        AppendDay(out, run, day, weekday);
+        break;
       case 'y': AppendYear(out, run, year, era); break;
       default:
         if (run == 1) {
@@ -91,5 +105,11 @@ extern "C" const char* FormatDatePart(const double* value, const char* pattern) 
         break;
     }
   }
-  return DatePartStorage;
+  return {DatePartStorage, out.length()};
+}
+
+}  // namespace gs::datetime
+
+extern "C" const char* FormatDatePart(const double* value, const char* pattern) {
+  return gs::datetime::DatePartText(value, pattern).text;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "datetime/format.h"
+#include "datetime/format_parts.h"
 #include "datetime/pattern_run.h"
 #include "datetime/text_builder.h"
 
@@ -12,10 +13,15 @@ extern "C" uint16_t FormatDateTime(const double* value, const char* datePattern,
   using gs::datetime::TextBuilder;
   // Each part stays in its own storage (at most 79 characters) until its next call, which
   // neither the other part nor the join makes: no copy is needed.
-  const char* dateText = datePattern != nullptr ? FormatDatePart(value, datePattern) : "";
-  const char* timeText = timePattern != nullptr ? FormatTimePart(value, timePattern) : "";
-  const size_t dateLength = std::strlen(dateText);
-  const size_t timeLength = std::strlen(timeText);
+  using gs::datetime::PartText;
+  const PartText date = datePattern != nullptr ? gs::datetime::DatePartText(value, datePattern)
+                                               : PartText{"", 0};
+  const PartText time = timePattern != nullptr ? gs::datetime::TimePartText(value, timePattern)
+                                               : PartText{"", 0};
+  const char* dateText = date.text;
+  const char* timeText = time.text;
+  const size_t dateLength = date.length;
+  const size_t timeLength = time.length;
   size_t total = dateLength + timeLength;
   // An out length of 0 leaves no byte for a terminator: nothing is written then.
   if (out == nullptr || outLength == 0) return static_cast<uint16_t>(total);

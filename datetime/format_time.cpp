@@ -5,6 +5,7 @@
 
 #include "datetime/calendar.h"
 #include "datetime/format.h"
+#include "datetime/format_parts.h"
 #include "datetime/pattern_run.h"
 #include "datetime/text_builder.h"
 #include "platform/locale_info.h"
@@ -29,9 +30,11 @@ void AppendDesignator(TextBuilder& out, size_t run, uint16_t hours) {
 
 }  // namespace
 
-extern "C" const char* FormatTimePart(const double* value, const char* pattern) {
+namespace gs::datetime {
+
+PartText TimePartText(const double* value, const char* pattern) {
   TextBuilder out(TimePartStorage, sizeof TimePartStorage);
-  if (value == nullptr || pattern == nullptr || pattern[0] == '\0') return TimePartStorage;
+  if (value == nullptr || pattern == nullptr || pattern[0] == '\0') return {TimePartStorage, 0};
   uint16_t hours = 0;
   uint16_t minutes = 0;
   uint16_t seconds = 0;
@@ -55,7 +58,7 @@ extern "C" const char* FormatTimePart(const double* value, const char* pattern) 
         ++p;
         continue;
     }
-    size_t run = gs::datetime::RunLength(p);
+    size_t run = RunLength(p);
     p += run;
     if (letter == 't') {
       AppendDesignator(out, run, hours);
@@ -63,5 +66,11 @@ extern "C" const char* FormatTimePart(const double* value, const char* pattern) 
       out.AppendNumber(number, run == 1 ? 0 : wide);
     }
   }
-  return TimePartStorage;
+  return {TimePartStorage, out.length()};
+}
+
+}  // namespace gs::datetime
+
+extern "C" const char* FormatTimePart(const double* value, const char* pattern) {
+  return gs::datetime::TimePartText(value, pattern).text;
 }

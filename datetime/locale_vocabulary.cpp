@@ -1,9 +1,10 @@
 // The user's date order, date and time patterns and day and month names, read from the
-// locale on every call (nothing is cached, so a change of settings applies at once).
+// locale on every call (nothing read is kept, so a change of settings applies at once).
 // Each text operation owns one storage that its next call overwrites.
 #include "datetime/locale_vocabulary.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "datetime/text_builder.h"
 #include "datetime/text_scan.h"
@@ -30,11 +31,39 @@ int ReadLocale(uint32_t lctype, char* buffer, int length) {
 // The separator is the whole text the locale gives, an empty one included (the user's
 // settings then join the fields directly). One the locale cannot give, or gives longer than
 // 3 characters, is replaced by the one the readers fall back to.
+// The bytes after the separator's terminator are cleared, so that two reads of the same
+// separator compare equal whole.
 void ReadSeparator(uint32_t lctype, const char* fallback, char (&separator)[SeparatorReadLength]) {
   if (ReadLocale(lctype, separator, SeparatorReadLength) == 0) {
     TextBuilder(separator, sizeof separator).Append(fallback);
   }
+  bool ended = false;
+  for (char& c : separator) {
+    if (ended) c = '\0';
+    ended = ended || c == '\0';
+  }
 }
+
+// What a pattern storage was last built from: an export asks for the patterns once for every
+// date and time cell, and the settings behind them seldom change, so the pattern is built
+// again only when they have.
+struct PatternSource {
+  bool built = false;
+  uint8_t order = 0;
+  char separator[SeparatorReadLength] = {};
+
+  bool Holds(uint8_t nowOrder, const char (&nowSeparator)[SeparatorReadLength]) const {
+    return built && order == nowOrder &&
+           std::memcmp(separator, nowSeparator, SeparatorReadLength) == 0;
+  }
+  void Keep(uint8_t nowOrder, const char (&nowSeparator)[SeparatorReadLength]) {
+    built = true;
+    order = nowOrder;
+    std::memcpy(separator, nowSeparator, SeparatorReadLength);
+  }
+};
+PatternSource DatePatternSource;
+PatternSource TimePatternSource;
 
 // A name the locale cannot give, or that does not fit the storage, leaves the empty text.
 const char* ReadName(uint32_t lctype, char* storage, int size) {
@@ -63,8 +92,11 @@ uint8_t LocaleDateOrder(void) {
 const char* LocaleDatePattern(void) {
   char separator[SeparatorReadLength];
   ReadSeparator(GS_LOCALE_SDATE, "/", separator);
+  const uint8_t order = LocaleDateOrder();
+  if (DatePatternSource.Holds(order, separator)) return DatePatternStorage;
+  DatePatternSource.Keep(order, separator);
   TextBuilder pattern(DatePatternStorage, sizeof DatePatternStorage);
-  switch (LocaleDateOrder()) {
+  switch (order) {
     case 1:
       pattern.Append("d");
       pattern.Append(separator);
@@ -93,6 +125,8 @@ const char* LocaleDatePattern(void) {
 const char* LocaleTimePattern(void) {
   char separator[SeparatorReadLength];
   ReadSeparator(GS_LOCALE_STIME, ":", separator);
+  if (TimePatternSource.Holds(0, separator)) return TimePatternStorage;
+  TimePatternSource.Keep(0, separator);
   TextBuilder pattern(TimePatternStorage, sizeof TimePatternStorage);
   pattern.Append("HH");
   pattern.Append(separator);

@@ -4,7 +4,6 @@
 #ifndef GRIDSEND_DATETIME_TEXT_BUILDER_H
 #define GRIDSEND_DATETIME_TEXT_BUILDER_H
 
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -26,17 +25,39 @@ class TextBuilder {
     text_[length_] = '\0';
   }
   void Append(const char* piece) { Append(piece, std::strlen(piece)); }
-  void Append(char c) { Append(&c, 1); }
+  // Stored in place: the fields of a date or time text are mostly single characters, for
+  // which a call of memcpy would cost more than the character.
+  void Append(char c) {
+    if (length_ + 1 >= capacity_) return;
+    text_[length_++] = c;
+    text_[length_] = '\0';
+  }
 
   // A number as printf's "%0*ld" writes it: the width counts the sign, zeros go after it.
+  // Written through locals: a store through the storage could otherwise be the builder's own
+  // members, which the compiler would then read again after every character.
   void AppendNumber(int64_t value, int width) {
+    if (capacity_ == 0) return;
+    // Right to left: the numbers of dates and times have one to four digits.
     char digits[24];
+    char* const end = digits + sizeof digits;
+    char* first = end;
     uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    auto r = std::to_chars(digits, digits + sizeof digits, magnitude);
-    auto n = static_cast<int>(r.ptr - digits);
-    if (value < 0) Append('-');
-    for (int pad = width - n - (value < 0 ? 1 : 0); pad > 0; --pad) Append('0');
-    Append(digits, static_cast<size_t>(n));
+    do {
+      *--first = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    auto n = static_cast<int>(end - first);
+    char* const text = text_;
+    const size_t last = capacity_ - 1;
+    size_t length = length_;
+    if (value < 0 && length < last) text[length++] = '-';
+    for (int pad = width - n - (value < 0 ? 1 : 0); pad > 0 && length < last; --pad) {
+      text[length++] = '0';
+    }
+    for (const char* d = first; d != end && length < last; ++d) text[length++] = *d;
+    text[length] = '\0';
+    length_ = length;
   }
 
   size_t length() const { return length_; }
