@@ -14,6 +14,12 @@
 
 #include "platform/locale_info.h"
 
+// glibc's newlocale keeps the list it makes of LOCPATH's directories whenever LOCPATH is set
+// (a plain C program shows the same); the LOCPATH case below would otherwise fail the leak check.
+extern "C" [[gnu::visibility("default")]] const char* __lsan_default_suppressions() {
+  return "leak:__argz_add_sep\n";
+}
+
 namespace {
 
 std::string Item(uint32_t lctype) {
