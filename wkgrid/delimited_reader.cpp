@@ -8,9 +8,10 @@ namespace {
 constexpr std::size_t BlockBytes = 1 << 16;
 }
 
-ByteSource ByteSource::FromFile(std::FILE* file) {
+ByteSource ByteSource::FromFile(std::FILE* file, uint64_t limit) {
   ByteSource s;
   s.file_ = file;
+  s.left_ = limit;
   s.block_.resize(BlockBytes);
   return s;
 }
@@ -25,12 +26,15 @@ ByteSource ByteSource::FromMemory(const char* data, std::size_t size) {
 }
 
 bool ByteSource::Refill() {
-  if (file_ == nullptr || failed_) return false;
-  std::size_t n = std::fread(block_.data(), 1, block_.size(), file_);
+  if (file_ == nullptr || failed_ || left_ == 0) return false;
+  const std::size_t want =
+      left_ < block_.size() ? static_cast<std::size_t>(left_) : block_.size();
+  std::size_t n = std::fread(block_.data(), 1, want, file_);
   if (n == 0) {
     if (std::ferror(file_)) failed_ = true;
     return false;
   }
+  if (left_ != UINT64_MAX) left_ -= n;
   before_ += static_cast<uint64_t>(end_ - start_);
   start_ = pos_ = block_.data();
   end_ = pos_ + n;

@@ -14,7 +14,8 @@ namespace wk {
 // Where the bytes come from: a file read in blocks, or a buffer in memory. Rewind starts over.
 class ByteSource {
  public:
-  static ByteSource FromFile(std::FILE* file);
+  // A file read from where its stream stands, to its end or for at most limit bytes.
+  static ByteSource FromFile(std::FILE* file, uint64_t limit = UINT64_MAX);
   static ByteSource FromMemory(const char* data, std::size_t size);
 
   // The next byte, or -1 at the end (or on a read error: see Failed).
@@ -49,6 +50,7 @@ class ByteSource {
   const char* pos_ = nullptr;
   const char* end_ = nullptr;
   uint64_t before_ = 0;  // bytes taken before start_
+  uint64_t left_ = UINT64_MAX;  // of a file: the bytes it may still read
   bool failed_ = false;
 };
 

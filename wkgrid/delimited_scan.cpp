@@ -1,6 +1,9 @@
 #include "wkgrid/delimited_scan.h"
 
 #include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
 
 #include "wkgrid/sheet.h"
 #include "wkgrid/utf8_text.h"
@@ -22,12 +25,22 @@ enum class State : uint8_t {
   AfterCr,      // a CR ended the record: a LF right after it belongs to it
 };
 
+// What stopped a scan, kept apart from its text: a part scanned ahead of the parts before it
+// counts its lines and records from its own start, and its message is made once they are known.
+struct Stop {
+  enum Kind : uint8_t { None, NulByte, Unclosed, ReadFailed, TooManyColumns, TooManyRows };
+  Kind kind = None;
+  uint64_t line = 0;   // NulByte, Unclosed, ReadFailed
+  int64_t record = 0;  // TooManyColumns: the record's index
+};
+
+// Scans bytes fed to it from one or more sources in turn, counting from where it started: a
+// record start at the line given. Absorb continues it with the results of a scanner that
+// started where this one stopped.
 class Scanner {
  public:
-  Scanner(ByteSource& source, char delimiter, uint64_t pieceBytes, ScanShape& shape,
-          std::string& error)
-      : source_(source), pieceBytes_(std::max<uint64_t>(pieceBytes, 1)), shape_(shape),
-        error_(error) {
+  Scanner(char delimiter, uint64_t pieceBytes, uint64_t startOffset, uint64_t startLine)
+      : pieceBytes_(std::max<uint64_t>(pieceBytes, 1)), line_(startLine) {
     // Outside quotes the delimiter comes first: it ends a field even where it is a line end or
     // a NUL, as in the reader.
     for (int c = 0x80; c < 0x100; ++c) bare_[c] = quoted_[c] = High;
@@ -37,35 +50,17 @@ class Scanner {
     bare_[0] = quoted_[0] = Nul;
     quoted_[static_cast<unsigned char>('"')] = Quote;
     bare_[static_cast<unsigned char>(delimiter)] = Delimiter;
+    pieces_.push_back(PieceStart{startOffset, 0, startLine, 0});
   }
 
-  bool Run() {
-    shape_ = ScanShape{};
-    shape_.pieces.push_back(PieceStart{});
-    ByteOrderMark();
-    for (;;) {
-      const std::string_view ahead = source_.Buffered();
-      if (ahead.empty()) return End();
-      const uint64_t base = source_.Offset();
-      const auto* begin = reinterpret_cast<const unsigned char*>(ahead.data());
-      const unsigned char* p = begin;
-      const unsigned char* const end = begin + ahead.size();
-      while (p < end) {
-        if (!Step(p, end, base + static_cast<uint64_t>(p - begin))) return false;
-      }
-      source_.Skip(ahead.size());
-    }
-  }
-
- private:
   // A UTF-8 byte order mark is no part of the first field; the bytes of a partial one are.
-  void ByteOrderMark() {
-    if (source_.Peek() != 0xEF) return;
-    source_.Get();
-    if (source_.Peek() == 0xBB) {
-      source_.Get();
-      if (source_.Peek() == 0xBF) {
-        source_.Get();
+  void ByteOrderMark(ByteSource& source) {
+    if (source.Peek() != 0xEF) return;
+    source.Get();
+    if (source.Peek() == 0xBB) {
+      source.Get();
+      if (source.Peek() == 0xBF) {
+        source.Get();
         return;
       }
       Keep(2, 2);
@@ -74,46 +69,145 @@ class Scanner {
     Keep(1, 1);
   }
 
+  // Takes every byte of source, whose first byte is at the input offset base. False when the
+  // scan stopped (stop() says why).
+  bool Feed(ByteSource& source, uint64_t base) {
+    for (;;) {
+      const std::string_view ahead = source.Buffered();
+      if (ahead.empty()) break;
+      const uint64_t at = base + source.Offset();
+      const auto* begin = reinterpret_cast<const unsigned char*>(ahead.data());
+      const unsigned char* p = begin;
+      const unsigned char* const end = begin + ahead.size();
+      while (p < end) {
+        if (!Step(p, end, at + static_cast<uint64_t>(p - begin))) return false;
+      }
+      source.Skip(ahead.size());
+    }
+    if (source.Failed()) return Halt(Stop::ReadFailed, state_ == State::QuotedCr ? line_ + 1 : line_);
+    return true;
+  }
+
+  // The end of the input.
+  bool Finish() {
+    if (state_ == State::QuotedCr) ++line_;
+    switch (state_) {
+      case State::Quoted:
+      case State::QuotedCr: return Halt(Stop::Unclosed, quoteLine_);
+      case State::FieldStart:
+      case State::AfterCr:
+        // After a delimiter the record still owes its last, empty field.
+        if (fieldLength_ == 0 && atRecordStart_) return true;
+        return EndField(true);
+      case State::Bare:
+      case State::QuotedQuote: return EndField(true);
+    }
+    return true;
+  }
+
+  // Between two records: where a scanner started ahead can take over.
+  bool AtRecordStart() const {
+    return state_ == State::FieldStart && atRecordStart_ && fieldLength_ == 0 && fields_ == 0;
+  }
+
+  // Continues with next, which started at the record start this scanner has reached, and was
+  // fed what follows: its counts are added, its pieces and its stop moved to this scan's lines.
+  bool Absorb(const Scanner& next) {
+    const uint64_t lineBase = line_ - next.pieces_.front().line;
+    const int64_t recordBase = records_;
+    const std::size_t textBase = textBound_;
+    bool first = true;
+    for (PieceStart p : next.pieces_) {
+      p.line += lineBase;
+      p.record += recordBase;
+      p.textStart += textBase;
+      // The part's own first piece starts where this scan stands; keep it only when far enough.
+      if (first && p.offset - pieces_.back().offset < pieceBytes_) {
+        first = false;
+        continue;
+      }
+      first = false;
+      pieces_.push_back(p);
+    }
+    records_ += next.records_;
+    columns_ = std::max(columns_, next.columns_);
+    textBound_ += next.textBound_;
+    state_ = next.state_;
+    atRecordStart_ = next.atRecordStart_;
+    fields_ = next.fields_;
+    fieldLength_ = next.fieldLength_;
+    fieldHigh_ = next.fieldHigh_;
+    line_ = next.line_ + lineBase;
+    quoteLine_ = next.quoteLine_ + lineBase;
+    if (records_ > INT32_MAX) return Halt(Stop::TooManyRows, 0);
+    if (next.stop_.kind != Stop::None) {
+      stop_ = next.stop_;
+      stop_.line += lineBase;
+      stop_.record += recordBase;
+      return false;
+    }
+    return true;
+  }
+
+  bool Stopped() const { return stop_.kind != Stop::None; }
+
+  void Result(ScanShape& shape) const {
+    shape.records = records_;
+    shape.columns = columns_;
+    shape.textBound = textBound_;
+    shape.pieces = pieces_;
+  }
+
+  std::string Message() const {
+    const std::string line = "line " + std::to_string(stop_.line) + ": ";
+    switch (stop_.kind) {
+      case Stop::NulByte: return line + "a NUL byte: this is not a text file";
+      case Stop::Unclosed: return line + "a quoted field that begins here is not closed";
+      case Stop::ReadFailed: return line + "the file cannot be read";
+      case Stop::TooManyColumns:
+        return "line " + std::to_string(stop_.record + 1) + ": more than " +
+               std::to_string(MaxColumns) + " columns";
+      case Stop::TooManyRows: return "more rows than a worksheet holds";
+      case Stop::None: break;
+    }
+    return {};
+  }
+
+ private:
   void Keep(uint64_t bytes, uint64_t high) {
     fieldLength_ += bytes;
     fieldHigh_ += high;
   }
 
-  bool Fail(const char* text, uint64_t line) {
-    error_ = "line " + std::to_string(line) + ": " + text;
+  bool Halt(Stop::Kind kind, uint64_t line) {
+    stop_.kind = kind;
+    stop_.line = line;
+    stop_.record = records_;
     return false;
   }
 
   bool EndField(bool lastInRecord) {
     ++fields_;
     if (fieldLength_ != 0) {
-      shape_.textBound += static_cast<std::size_t>(
-                              std::min<uint64_t>(fieldLength_ + 2 * fieldHigh_, MaxTextBytes)) +
-                          2;
+      textBound_ += static_cast<std::size_t>(
+                        std::min<uint64_t>(fieldLength_ + 2 * fieldHigh_, MaxTextBytes)) +
+                    2;
     }
     fieldLength_ = fieldHigh_ = 0;
     state_ = State::FieldStart;
-    if (fields_ > MaxColumns) {
-      error_ = "line " + std::to_string(shape_.records + 1) + ": more than " +
-               std::to_string(MaxColumns) + " columns";
-      return false;
-    }
+    if (fields_ > MaxColumns) return Halt(Stop::TooManyColumns, line_);
     atRecordStart_ = lastInRecord;
     if (!lastInRecord) return true;
-    ++shape_.records;
-    shape_.columns = std::max(shape_.columns, fields_);
+    ++records_;
+    columns_ = std::max(columns_, fields_);
     fields_ = 0;
-    if (shape_.records > INT32_MAX) {
-      error_ = "more rows than a worksheet holds";
-      return false;
-    }
+    if (records_ > INT32_MAX) return Halt(Stop::TooManyRows, 0);
     return true;
   }
 
   void MaybeStartPiece(uint64_t offset) {
-    const PieceStart& last = shape_.pieces.back();
-    if (offset - last.offset < pieceBytes_) return;
-    shape_.pieces.push_back(PieceStart{offset, shape_.records, line_, shape_.textBound});
+    if (offset - pieces_.back().offset < pieceBytes_) return;
+    pieces_.push_back(PieceStart{offset, records_, line_, textBound_});
   }
 
   // Takes the field bytes at p up to the first byte that is none (or the end); that byte's
@@ -130,7 +224,7 @@ class Scanner {
     return c;
   }
 
-  // Takes the bytes at p that the current state consumes; false on an error.
+  // Takes the bytes at p that the current state consumes; false when the scan stops.
   bool Step(const unsigned char*& p, const unsigned char* end, uint64_t offset) {
     switch (state_) {
       case State::AfterCr:
@@ -162,7 +256,7 @@ class Scanner {
             if (!EndField(true)) return false;
             state_ = State::AfterCr;
             return true;
-          default: return Fail("a NUL byte: this is not a text file", line_);
+          default: return Halt(Stop::NulByte, line_);
         }
       }
       case State::Quoted: {
@@ -174,7 +268,7 @@ class Scanner {
           case Quote: state_ = State::QuotedQuote; return true;
           case LineFeed: ++line_; return true;
           case CarriageReturn: state_ = State::QuotedCr; return true;
-          default: return Fail("a NUL byte: this is not a text file", line_);
+          default: return Halt(Stop::NulByte, line_);
         }
       }
       case State::QuotedQuote:
@@ -194,28 +288,7 @@ class Scanner {
     return true;
   }
 
-  bool End() {
-    if (state_ == State::QuotedCr) ++line_;
-    if (source_.Failed()) return Fail("the file cannot be read", line_);
-    switch (state_) {
-      case State::Quoted:
-      case State::QuotedCr:
-        return Fail("a quoted field that begins here is not closed", quoteLine_);
-      case State::FieldStart:
-      case State::AfterCr:
-        // After a delimiter the record still owes its last, empty field.
-        if (fieldLength_ == 0 && atRecordStart_) return true;
-        return EndField(true);
-      case State::Bare:
-      case State::QuotedQuote: return EndField(true);
-    }
-    return true;
-  }
-
-  ByteSource& source_;
   uint64_t pieceBytes_;
-  ScanShape& shape_;
-  std::string& error_;
   uint8_t bare_[256] = {};
   uint8_t quoted_[256] = {};
   State state_ = State::FieldStart;
@@ -223,15 +296,112 @@ class Scanner {
   int64_t fields_ = 0;
   uint64_t fieldLength_ = 0;  // raw bytes, quotes included: never fewer than the field's
   uint64_t fieldHigh_ = 0;
-  uint64_t line_ = 1;
+  uint64_t line_;
   uint64_t quoteLine_ = 1;
+  int64_t records_ = 0;
+  int64_t columns_ = 0;
+  std::size_t textBound_ = 0;
+  std::vector<PieceStart> pieces_;
+  Stop stop_;
 };
+
+bool Done(const Scanner& scanner, ScanShape& shape, std::string& error) {
+  if (scanner.Stopped()) {
+    error = scanner.Message();
+    return false;
+  }
+  scanner.Result(shape);
+  return true;
+}
+
+// The offset just past the first line feed at or after offset, before limit; none when the
+// range holds none or cannot be read.
+std::optional<uint64_t> AfterLineFeed(const LoadInput& input, uint64_t offset, uint64_t limit) {
+  ByteSource source = ByteSource::FromMemory(nullptr, 0);
+  OwnStream own;
+  if (!input.Range(offset, limit - offset, source, own)) return std::nullopt;
+  for (;;) {
+    const std::string_view ahead = source.Buffered();
+    if (ahead.empty()) return std::nullopt;
+    const std::size_t at = ahead.find('\n');
+    if (at != std::string_view::npos) return offset + source.Offset() + at + 1;
+    source.Skip(ahead.size());
+  }
+}
 
 }  // namespace
 
 bool ScanDelimited(ByteSource& source, char delimiter, uint64_t pieceBytes, ScanShape& shape,
                    std::string& error) {
-  return Scanner(source, delimiter, pieceBytes, shape, error).Run();
+  Scanner scanner(delimiter, pieceBytes, 0, 1);
+  scanner.ByteOrderMark(source);
+  if (scanner.Feed(source, 0)) scanner.Finish();
+  return Done(scanner, shape, error);
+}
+
+bool ScanDelimitedInParts(const LoadInput& input, char delimiter, uint64_t pieceBytes,
+                          unsigned parts, ScanShape& shape, std::string& error) {
+  const std::optional<uint64_t> size = input.Size();
+  // The parts start just past a line feed: most often a record start, which is checked below.
+  std::vector<uint64_t> starts{0};
+  for (unsigned k = 1; size && k < parts; ++k) {
+    const uint64_t nominal = std::max(*size / parts * k, starts.back());
+    const std::optional<uint64_t> s = AfterLineFeed(input, nominal, *size);
+    if (s && *s < *size && *s > starts.back()) starts.push_back(*s);
+  }
+  const std::size_t count = starts.size();
+  const auto endOf = [&](std::size_t k) { return k + 1 < count ? starts[k + 1] : *size; };
+  ByteSource first = ByteSource::FromMemory(nullptr, 0);
+  OwnStream firstStream;
+  if (count < 2 || !input.Range(0, endOf(0), first, firstStream)) {
+    ByteSource main = input.Main();
+    return ScanDelimited(main, delimiter, pieceBytes, shape, error);
+  }
+
+  // Every part but the first is scanned ahead as if it started a record on line 1; a part that
+  // cannot be read so, or turns out not to start a record, is scanned again in turn.
+  std::vector<Scanner> ahead;
+  ahead.reserve(count);
+  for (std::size_t k = 0; k < count; ++k) ahead.emplace_back(delimiter, pieceBytes, starts[k], 1);
+  std::vector<uint8_t> scanned(count, 0);
+  std::atomic<std::size_t> next{1};
+  auto work = [&] {
+    for (std::size_t k = next++; k < count; k = next++) {
+      ByteSource source = ByteSource::FromMemory(nullptr, 0);
+      OwnStream own;
+      if (!input.Range(starts[k], endOf(k) - starts[k], source, own)) continue;
+      ahead[k].Feed(source, starts[k]);
+      scanned[k] = 1;
+    }
+  };
+  std::vector<std::thread> helpers;
+  try {
+    for (unsigned t = 1; t < parts && t < count; ++t) helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+    // Fewer threads than asked for: the ones there are share the parts.
+  }
+
+  // The first part on this thread, then each next part taken over or scanned again in turn.
+  Scanner& scan = ahead[0];
+  scan.ByteOrderMark(first);
+  bool ok = scan.Feed(first, 0);
+  work();
+  for (std::thread& t : helpers) t.join();
+  for (std::size_t k = 1; ok && k < count; ++k) {
+    if (scanned[k] && scan.AtRecordStart()) {
+      ok = scan.Absorb(ahead[k]);
+      continue;
+    }
+    ByteSource source = ByteSource::FromMemory(nullptr, 0);
+    OwnStream own;
+    if (!input.Range(starts[k], endOf(k) - starts[k], source, own)) {
+      ByteSource whole = input.Main();
+      return ScanDelimited(whole, delimiter, pieceBytes, shape, error);
+    }
+    ok = scan.Feed(source, starts[k]);
+  }
+  if (ok) scan.Finish();
+  return Done(scan, shape, error);
 }
 
 }  // namespace wk

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "wkgrid/delimited_reader.h"
+#include "wkgrid/load_input.h"
 
 namespace wk {
 
@@ -37,6 +38,12 @@ struct ScanShape {
 // own limits (more than MaxColumns fields in a record, more than INT32_MAX records).
 bool ScanDelimited(ByteSource& source, char delimiter, uint64_t pieceBytes, ScanShape& shape,
                    std::string& error);
+
+// The same result, the input read in up to `parts` parts at once: each part after the first
+// starts just past a line feed and is scanned ahead as if a record started there, and is taken
+// over when the scan before it indeed ends between two records there (else scanned again).
+bool ScanDelimitedInParts(const LoadInput& input, char delimiter, uint64_t pieceBytes,
+                          unsigned parts, ScanShape& shape, std::string& error);
 
 }  // namespace wk
 

@@ -20,6 +20,7 @@
 #include "wkgrid/delimited_reader.h"
 #include "wkgrid/delimited_scan.h"
 #include "wkgrid/host_cell_text.h"
+#include "wkgrid/load_input.h"
 #include "wkgrid/load_tuning.h"
 #include "wkgrid/sheet.h"
 #include "wkgrid/utf8_text.h"
@@ -54,19 +55,6 @@ bool EndsWithNoCase(const std::string& s, const char* suffix) {
   }
   return true;
 }
-
-// Where a load reads from: a file, of which every piece filled on a thread of its own opens a
-// stream of its own, or bytes in memory.
-struct Input {
-  const char* path = nullptr;  // a file: its path, and the stream the scan reads
-  std::FILE* file = nullptr;
-  const char* data = nullptr;  // else: the bytes
-  std::size_t size = 0;
-
-  ByteSource Main() const {
-    return file != nullptr ? ByteSource::FromFile(file) : ByteSource::FromMemory(data, size);
-  }
-};
 
 // Where one piece's texts go: appended to the arena, or into the piece's own range of it.
 class TextPlace {
@@ -211,28 +199,11 @@ enum class PieceResult : uint8_t { NotDone, Done, Failed };
 // Fills one piece from a stream or a view of its own. NotDone when the piece's bytes cannot
 // be reached that way (a file that cannot be opened again, an offset the C library cannot
 // seek to); the calling thread then fills every piece in turn instead.
-PieceResult FillAlone(const Input& input, char delimiter, Sheet& sheet, bool header,
+PieceResult FillAlone(const LoadInput& input, char delimiter, Sheet& sheet, bool header,
                       const Piece& piece, std::size_t& textUsed, std::string& error) {
-  std::FILE* own = nullptr;
   ByteSource source = ByteSource::FromMemory(nullptr, 0);
-  if (input.file != nullptr) {
-    if (piece.start.offset > static_cast<uint64_t>(std::numeric_limits<long>::max()))
-      return PieceResult::NotDone;
-    own = std::fopen(input.path, "rb");
-    if (own == nullptr) return PieceResult::NotDone;
-    if (std::fseek(own, static_cast<long>(piece.start.offset), SEEK_SET) != 0) {
-      std::fclose(own);
-      return PieceResult::NotDone;
-    }
-    source = ByteSource::FromFile(own);
-  } else {
-    if (piece.start.offset > input.size) {
-      error = ChangedWhileRead;
-      return PieceResult::Failed;
-    }
-    const auto at = static_cast<std::size_t>(piece.start.offset);
-    source = ByteSource::FromMemory(input.data + at, input.size - at);
-  }
+  OwnStream own;
+  if (!input.Range(piece.start.offset, UINT64_MAX, source, own)) return PieceResult::NotDone;
   PieceResult result = PieceResult::Failed;
   try {
     // Only the first piece starts at the input's start, where a byte order mark may stand.
@@ -247,7 +218,6 @@ PieceResult FillAlone(const Input& input, char delimiter, Sheet& sheet, bool hea
   } catch (const std::bad_alloc&) {
     error = "not enough memory for the worksheet";
   }
-  if (own != nullptr) std::fclose(own);
   return result;
 }
 
@@ -260,7 +230,7 @@ unsigned FillThreads(std::size_t pieces) {
 
 // The pieces on up to FillThreads() threads, the calling one among them. Each piece writes its
 // own rows and its own range of the arena, so they share nothing while they run.
-bool FillAtOnce(const Input& input, ByteSource& main, char delimiter, Sheet& sheet, bool header,
+bool FillAtOnce(const LoadInput& input, ByteSource& main, char delimiter, Sheet& sheet, bool header,
                 const std::vector<Piece>& pieces, std::size_t& textUsed, std::string& error) {
   std::vector<PieceResult> results(pieces.size(), PieceResult::NotDone);
   std::vector<std::string> errors(pieces.size());
@@ -291,10 +261,16 @@ bool FillAtOnce(const Input& input, ByteSource& main, char delimiter, Sheet& she
   return true;
 }
 
-bool Load(const Input& input, char delimiter, bool header, GsSheet* out, std::string& error) {
+bool Load(const LoadInput& input, char delimiter, bool header, GsSheet* out, std::string& error) {
   ByteSource main = input.Main();
   ScanShape shape;
-  if (!ScanDelimited(main, delimiter, TheLoadTuning().pieceBytes, shape, error)) return false;
+  const LoadTuning& tuning = TheLoadTuning();
+  const unsigned parts = FillThreads(MaxLoadThreads);
+  const bool scanned =
+      parts > 1 && input.Size().value_or(0) >= tuning.partedScanBytes
+          ? ScanDelimitedInParts(input, delimiter, tuning.pieceBytes, parts, shape, error)
+          : ScanDelimited(main, delimiter, tuning.pieceBytes, shape, error);
+  if (!scanned) return false;
   if (shape.records == 0) {
     error = "the file holds no rows";
     return false;
@@ -375,10 +351,7 @@ int32_t GS_WINAPI WkLoadFile(const char* path, const WkLoadOptions* options, GsS
     return 0;
   }
   std::string text;
-  Input input;
-  input.path = path;
-  input.file = file;
-  const bool ok = Load(input, delimiter, header, sheet, text);
+  const bool ok = Load(LoadInput::File(path, file), delimiter, header, sheet, text);
   std::fclose(file);
   if (!ok) PutError(error, errorSize, name + ": " + text);
   return ok ? 1 : 0;
@@ -395,11 +368,9 @@ int32_t GS_WINAPI WkLoadBuffer(const char* data, size_t size, const WkLoadOption
   char delimiter = options != nullptr && options->delimiter != 0
                        ? static_cast<char>(options->delimiter)
                        : ',';
-  Input input;
-  input.data = data != nullptr ? data : "";
-  input.size = size;
   std::string text;
-  bool ok = Load(input, delimiter, header, sheet, text);
+  bool ok = Load(LoadInput::Memory(data != nullptr ? data : "", size), delimiter, header, sheet,
+                 text);
   if (!ok) PutError(error, errorSize, text);
   return ok ? 1 : 0;
 }

@@ -105,6 +105,48 @@ TEST(LoaderScan, AgreesWithTheFieldReaderOnEveryInput) {
   }
 }
 
+// Scanned in parts at once, each part after the first guessed to start a record just past a
+// line feed: the guess is wrong inside quoted fields, after a CR inside quotes, where the
+// delimiter is the line feed, and the result must not show it.
+TEST(LoaderScan, InPartsAgreesWithOnePass) {
+  std::mt19937 random(7);
+  const char delimiters[] = {',', '\t', '\n', '"'};
+  for (int i = 0; i < 6000; ++i) {
+    std::string text;
+    for (int n = 1 + i % 9; n > 0; --n) text += RandomText(random);
+    const char delimiter = delimiters[static_cast<std::size_t>(i) % sizeof delimiters];
+    wk::ScanShape one, parts;
+    std::string oneError, partsError;
+    wk::ByteSource source = wk::ByteSource::FromMemory(text.data(), text.size());
+    const bool oneOk = wk::ScanDelimited(source, delimiter, 5, one, oneError);
+    const bool partsOk =
+        wk::ScanDelimitedInParts(wk::LoadInput::Memory(text.data(), text.size()), delimiter, 5,
+                                 2 + static_cast<unsigned>(i % 7), parts, partsError);
+    const auto shown = ::testing::PrintToString(text) + " delimited by " +
+                       ::testing::PrintToString(delimiter);
+    ASSERT_EQ(partsOk, oneOk) << shown << ": " << partsError << " / " << oneError;
+    ASSERT_EQ(partsError, oneError) << shown;
+    if (!oneOk) continue;
+    ASSERT_EQ(parts.records, one.records) << shown;
+    ASSERT_EQ(parts.columns, one.columns) << shown;
+    ASSERT_EQ(parts.textBound, one.textBound) << shown;
+    // Every piece found in parts is a record start the one pass found too, with its facts.
+    for (const wk::PieceStart& p : parts.pieces) {
+      wk::ByteSource rest = wk::ByteSource::FromMemory(text.data(), text.size());
+      wk::ScanShape upTo;
+      std::string e;
+      const std::string head = text.substr(0, static_cast<std::size_t>(p.offset));
+      wk::ByteSource before = wk::ByteSource::FromMemory(head.data(), head.size());
+      ASSERT_TRUE(wk::ScanDelimited(before, delimiter, 1 << 30, upTo, e) || p.offset == 0)
+          << shown;
+      if (p.offset == 0) continue;
+      ASSERT_EQ(upTo.records, p.record) << shown << " piece at " << p.offset;
+      ASSERT_EQ(upTo.textBound, p.textStart) << shown << " piece at " << p.offset;
+      ASSERT_TRUE(head.back() == '\n' || head.back() == '\r') << shown;
+    }
+  }
+}
+
 TEST(LoaderScan, FindsTheLimitsOfAWorksheet) {
   // One column past the widest worksheet, named by its record.
   std::string text = "a\n" + std::string(65536, ',') + "\n";
@@ -171,7 +213,7 @@ TEST_F(LoaderPieces, ManySmallPiecesOnManyThreadsGiveTheSameWorksheet) {
     ASSERT_EQ(WkLoadBuffer(text.data(), text.size(), &options, &whole, error, sizeof error), 1)
         << error;
     for (const uint64_t pieceBytes : {1u, 100u, 4096u}) {
-      wk::TheLoadTuning() = wk::LoadTuning{pieceBytes, 6};
+      wk::TheLoadTuning() = wk::LoadTuning{pieceBytes, 6, 1};  // scanned in parts too
       GsSheet fromFile = 0, fromBuffer = 0;
       ASSERT_EQ(WkLoadFile(path.string().c_str(), &options, &fromFile, error, sizeof error), 1) << error;
       ASSERT_EQ(WkLoadBuffer(text.data(), text.size(), &options, &fromBuffer, error, sizeof error),
@@ -190,7 +232,7 @@ TEST_F(LoaderPieces, ManySmallPiecesOnManyThreadsGiveTheSameWorksheet) {
 
 TEST_F(LoaderPieces, ErrorsAreTheSameInPieces) {
   // Errors are found before any piece is filled, at the line the reader would name.
-  wk::TheLoadTuning() = wk::LoadTuning{1, 4};
+  wk::TheLoadTuning() = wk::LoadTuning{1, 4, 1};
   const struct {
     std::string text;
     const char* error;
@@ -198,6 +240,8 @@ TEST_F(LoaderPieces, ErrorsAreTheSameInPieces) {
       {"a,b\n1,2\n3,\"open\n4,5\n", "line 3: a quoted field that begins here is not closed"},
       {std::string("a\n1\n2\n3,\0\n", 10), "line 4: a NUL byte: this is not a text file"},
       {"a\n\"x\r\ny\"\n\"z\rw\"\n\"q", "line 6: a quoted field that begins here is not closed"},
+      {"a\n" + std::string(5000, 'b') + "\n" + std::string(3000, ',') + std::string("\nx\n\0", 4),
+       "line 5: a NUL byte: this is not a text file"},
   };
   for (const auto& c : cases) {
     GsSheet sheet = 0;
