@@ -9,8 +9,7 @@ namespace tblw {
 namespace {
 
 constexpr int64_t kMsPerDay = 86400000;
-// 31 December 9999 as a Date value; 1 January 4713 BC is -2415019.
-constexpr double kLastDateValue = 2958465.0;
+// 1 January 4713 BC; the last day is kLastDateValue (date_hub.h).
 constexpr double kFirstDateValue = -static_cast<double>(kDateValueEpochDayNumber);
 
 // A Date value rounded to the whole millisecond and split into days and the millisecond of
@@ -82,16 +81,6 @@ ClockTime DateValueTime(double value) {
 bool DateValueHasTime(double value) {
   int64_t days = 0, ms = 0;
   return Split(value, &days, &ms) && ms != 0;
-}
-
-// Spreadsheet serials count 1 January 1900 as day 1 and treat 1900 as a leap year, so serial
-// 60 is a 29 February 1900 that never was. From 1 March 1900 (Date value 61) on the serial
-// equals the Date value; from 1 January 1900 (Date value 2) to 28 February 1900 (Date value
-// 60) it is one less. Serial 60 is therefore never written. 30 and 31 December 1899 (Date
-// values 0 and 1) and earlier days have no serial.
-std::optional<double> DateValueToSpreadsheetSerial(double value) {
-  if (!std::isfinite(value) || value < 2.0 || value >= kLastDateValue + 1.0) return std::nullopt;
-  return value >= 61.0 ? value : value - 1.0;
 }
 
 // Days from civil (H. Hinnant): exact for every year of int32_t in int64_t arithmetic.

@@ -32,9 +32,21 @@ ClockTime DateValueTime(double value);
 // True when the value carries a time of day (a fraction of at least half a millisecond).
 bool DateValueHasTime(double value);
 
+// 31 December 9999 as a Date value.
+inline constexpr double kLastDateValue = 2958465.0;
+
 // The spreadsheet serial (xls, wks, wq1, wrk) of a Date value; nullopt before
-// 1 January 1900, which serials cannot show. See date_hub.cpp for the 1900 leap-day quirk.
-std::optional<double> DateValueToSpreadsheetSerial(double value);
+// 1 January 1900, which serials cannot show, and for what is not a date up to 9999.
+// Serials count 1 January 1900 as day 1 and treat 1900 as a leap year, so serial 60 is a
+// 29 February 1900 that never was. From 1 March 1900 (Date value 61) on the serial equals the
+// Date value; from 1 January 1900 (Date value 2) to 28 February 1900 (Date value 60) it is one
+// less. Serial 60 is therefore never written. 30 and 31 December 1899 (Date values 0 and 1)
+// and earlier days have no serial. Inline: every date cell of those formats comes here.
+inline std::optional<double> DateValueToSpreadsheetSerial(double value) {
+  // The comparisons are false for NaN; infinities fall outside the range.
+  if (!(value >= 2.0 && value < kLastDateValue + 1.0)) return std::nullopt;
+  return value >= 61.0 ? value : value - 1.0;
+}
 
 // Days since 1 January of the year 1 in the proleptic Gregorian calendar, with that day = 1
 // (the Paradox date), of a calendar date.

@@ -15,11 +15,11 @@ namespace {
 constexpr size_t kDateD1Width = 9;
 constexpr size_t kTimeT1Width = 11;
 
-void SetAsciiLabel(const std::string& text, LotusCell& cell) {
+// The text appended to cell.text before is ASCII: the same bytes in every code page.
+void TakeAsciiLabel(LotusCell& cell) {
   cell.kind = LotusCell::Kind::Label;
   cell.format = kFormatDefault;
-  cell.text = text;  // ASCII: the same bytes in every code page
-  cell.width = text.size();
+  cell.width = cell.text.size();
 }
 
 // The length of std::to_chars(v) for an integer of at most 15 digits, worked out from its
@@ -64,6 +64,14 @@ Status PlanNumber(double v, LotusCell& cell) {
 }
 
 Status PlanDate(const LotusFormat& format, double v, LotusCell& cell) {
+  // Most dates have a serial: that test first (it fails for what is not finite).
+  if (const auto serial = DateValueToSpreadsheetSerial(v)) {
+    cell.kind = LotusCell::Kind::Number;
+    cell.format = kFormatDateD1;
+    cell.number = *serial;
+    cell.width = kDateD1Width;
+    return Status::Ok();
+  }
   if (!std::isfinite(v)) return Status::Fail(ErrorCode::DateOutOfRange);
   if (v >= 0.0 && v < 1.0) {  // a time of day alone
     if (format.timeFormat != 0) {
@@ -73,21 +81,14 @@ Status PlanDate(const LotusFormat& format, double v, LotusCell& cell) {
       cell.width = kTimeT1Width;
       return Status::Ok();
     }
-    std::string text;
-    AppendClockTime(text, DateValueTime(v));
-    SetAsciiLabel(text, cell);
+    cell.text.clear();
+    AppendClockTime(cell.text, DateValueTime(v));
+    TakeAsciiLabel(cell);
     return Status::Ok();
   }
-  if (const auto serial = DateValueToSpreadsheetSerial(v)) {
-    cell.kind = LotusCell::Kind::Number;
-    cell.format = kFormatDateD1;
-    cell.number = *serial;
-    cell.width = kDateD1Width;
-    return Status::Ok();
-  }
-  std::string text;
-  if (!AppendIsoDateValue(text, v)) return Status::Fail(ErrorCode::DateOutOfRange);
-  SetAsciiLabel(text, cell);
+  cell.text.clear();
+  if (!AppendIsoDateValue(cell.text, v)) return Status::Fail(ErrorCode::DateOutOfRange);
+  TakeAsciiLabel(cell);
   return Status::Ok();
 }
 
@@ -97,13 +98,18 @@ void PlanLabel(const LotusFormat& format, std::string_view hostText, LotusCell& 
                std::u32string& scratch) {
   if (EncodesAsItStands(hostText)) {
     // One byte per character either way: the cut at maxLabelChars is the same.
-    cell.text.assign(hostText.substr(0, std::min(hostText.size(), format.maxLabelChars)));
+    const std::string_view kept = hostText.substr(0, format.maxLabelChars);
+    cell.text.assign(kept);
+    // A NUL is rare: looked for before anything is replaced.
+    if (kept.find('\0') != std::string_view::npos) {
+      std::replace(cell.text.begin(), cell.text.end(), '\0', '?');
+    }
   } else {
     DecodeHostText(hostText, scratch);
     if (scratch.size() > format.maxLabelChars) scratch.resize(format.maxLabelChars);
     EncodeCodePage(scratch, format.codePage, cell.text);
+    std::replace(cell.text.begin(), cell.text.end(), '\0', '?');
   }
-  std::replace(cell.text.begin(), cell.text.end(), '\0', '?');
   cell.kind = LotusCell::Kind::Label;
   cell.format = kFormatDefault;
   cell.width = cell.text.size();

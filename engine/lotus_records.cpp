@@ -1,4 +1,5 @@
-// Record builders of the Lotus family; layouts in lotus_records.h.
+// Record builders of the Lotus family; layouts in lotus_records.h. Each record is stored
+// whole aside (or in place, for a label) and reaches the buffer in one append.
 #include "engine/lotus_records.h"
 
 #include <algorithm>
@@ -9,93 +10,97 @@ namespace {
 // The body length field is a u16.
 constexpr size_t kMaxBody = 0xFFFF;
 
-void RecordHeader(le::Bytes& out, uint16_t opcode, uint16_t length) {
-  le::PutU16(out, opcode);
-  le::PutU16(out, length);
+// A record with a body of n bytes: the header stored, the body's place returned.
+template <size_t N>
+uint8_t* Header(uint8_t (&r)[N], uint16_t opcode) {
+  static_assert(N >= kRecordHeaderLength && N - kRecordHeaderLength <= kMaxBody);
+  le::StoreU16(r, opcode);
+  le::StoreU16(r + 2, static_cast<uint16_t>(N - kRecordHeaderLength));
+  return r + kRecordHeaderLength;
 }
 
-void CellHeader(le::Bytes& out, CellAddress address, uint8_t format, uint16_t column,
-                uint16_t row) {
-  le::PutU8(out, format);
-  if (address == CellAddress::Quattro) {
-    le::PutU8(out, static_cast<uint8_t>(column));
-    le::PutU8(out, 0);  // sheet: one sheet per file
-  } else {
-    le::PutU16(out, column);
-  }
-  le::PutU16(out, row);
+template <size_t N>
+void Append(le::Bytes& out, const uint8_t (&r)[N]) {
+  le::PutBytes(out, r, N);
 }
 
 }  // namespace
 
 void BofRecord(le::Bytes& out, uint16_t version) {
-  RecordHeader(out, kBofOpcode, kBofLength);
-  le::PutU16(out, version);
+  uint8_t r[kRecordHeaderLength + kBofLength];
+  le::StoreU16(Header(r, kBofOpcode), version);
+  Append(out, r);
 }
 
-void EofRecord(le::Bytes& out) { RecordHeader(out, kEofOpcode, 0); }
+void EofRecord(le::Bytes& out) {
+  uint8_t r[kRecordHeaderLength];
+  Header(r, kEofOpcode);
+  Append(out, r);
+}
 
 void CalcModeRecord(le::Bytes& out, uint8_t mode) {
-  RecordHeader(out, kCalcModeOpcode, kCalcModeLength);
-  le::PutU8(out, mode);
+  uint8_t r[kRecordHeaderLength + kCalcModeLength];
+  *Header(r, kCalcModeOpcode) = mode;
+  Append(out, r);
 }
 
 void CalcOrderRecord(le::Bytes& out, uint8_t order) {
-  RecordHeader(out, kCalcOrderOpcode, kCalcOrderLength);
-  le::PutU8(out, order);
+  uint8_t r[kRecordHeaderLength + kCalcOrderLength];
+  *Header(r, kCalcOrderOpcode) = order;
+  Append(out, r);
 }
 
 void RangeRecord(le::Bytes& out, uint16_t firstColumn, uint16_t firstRow, uint16_t lastColumn,
                  uint16_t lastRow) {
-  RecordHeader(out, kRangeOpcode, kRangeLength);
-  le::PutU16(out, firstColumn);
-  le::PutU16(out, firstRow);
-  le::PutU16(out, lastColumn);
-  le::PutU16(out, lastRow);
+  uint8_t r[kRecordHeaderLength + kRangeLength];
+  uint8_t* b = Header(r, kRangeOpcode);
+  le::StoreU16(b + kRangeFirstColumnOffset, firstColumn);
+  le::StoreU16(b + kRangeFirstRowOffset, firstRow);
+  le::StoreU16(b + kRangeLastColumnOffset, lastColumn);
+  le::StoreU16(b + kRangeLastRowOffset, lastRow);
+  Append(out, r);
 }
 
 void ColumnWidthRecord(le::Bytes& out, uint16_t column, uint8_t width) {
-  RecordHeader(out, kColumnWidthOpcode, kColumnWidthLength);
-  le::PutU16(out, column);
-  le::PutU8(out, width);
+  uint8_t r[kRecordHeaderLength + kColumnWidthLength];
+  uint8_t* b = Header(r, kColumnWidthOpcode);
+  le::StoreU16(b, column);
+  b[2] = width;
+  Append(out, r);
 }
 
 void LabelFormatRecord(le::Bytes& out, char prefix) {
-  RecordHeader(out, kLabelFormatOpcode, kLabelFormatLength);
-  le::PutU8(out, static_cast<uint8_t>(prefix));
+  uint8_t r[kRecordHeaderLength + kLabelFormatLength];
+  *Header(r, kLabelFormatOpcode) = static_cast<uint8_t>(prefix);
+  Append(out, r);
 }
 
 void IntegerRecord(le::Bytes& out, CellAddress address, uint8_t format, uint16_t column,
                    uint16_t row, int16_t value) {
-  RecordHeader(out, kIntegerOpcode, kIntegerLength);
-  CellHeader(out, address, format, column, row);
-  le::PutU16(out, static_cast<uint16_t>(value));
+  uint8_t r[kIntegerRecordSize];
+  StoreIntegerRecord(r, address, format, column, row, value);
+  Append(out, r);
 }
 
 void NumberRecord(le::Bytes& out, CellAddress address, uint8_t format, uint16_t column,
                   uint16_t row, double value) {
-  RecordHeader(out, kNumberOpcode, kNumberLength);
-  CellHeader(out, address, format, column, row);
-  le::PutF64(out, value);
+  uint8_t r[kNumberRecordSize];
+  StoreNumberRecord(r, address, format, column, row, value);
+  Append(out, r);
+}
+
+std::string_view LabelKeeps(LabelText form, std::string_view text) {
+  if (form == LabelText::LengthPrefixed) return text.substr(0, kLengthPrefixedMax);
+  // A reader stops at the first NUL: never write bytes after one.
+  return text.substr(0, std::min(text.find('\0'), kMaxBody - kCellHeaderLength - 2));
 }
 
 void LabelRecord(le::Bytes& out, CellAddress address, LabelText form, uint8_t format,
                  uint16_t column, uint16_t row, char prefix, std::string_view text) {
-  size_t length = 0;
-  if (form == LabelText::LengthPrefixed) {
-    text = text.substr(0, kLengthPrefixedMax);
-    length = kCellHeaderLength + 2 + text.size();  // prefix, length byte, text
-  } else {
-    // A reader stops at the first NUL: never write bytes after one.
-    text = text.substr(0, std::min(text.find('\0'), kMaxBody - kCellHeaderLength - 2));
-    length = kCellHeaderLength + 1 + text.size() + 1;  // prefix, text, NUL
-  }
-  RecordHeader(out, kLabelOpcode, static_cast<uint16_t>(length));
-  CellHeader(out, address, format, column, row);
-  le::PutU8(out, static_cast<uint8_t>(prefix));
-  if (form == LabelText::LengthPrefixed) le::PutU8(out, static_cast<uint8_t>(text.size()));
-  le::PutBytes(out, text.data(), text.size());
-  if (form == LabelText::NulTerminated) le::PutU8(out, 0);
+  const std::string_view kept = LabelKeeps(form, text);
+  const size_t at = out.size();
+  out.resize(at + LabelRecordSize(kept));
+  StoreLabelRecord(out.data() + at, address, form, format, column, row, prefix, kept);
 }
 
 }  // namespace tblw::lotus

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "engine/le_bytes.h"
@@ -86,6 +87,10 @@ enum class LabelText { NulTerminated, LengthPrefixed };
 // The most text bytes a length-prefixed label can hold.
 inline constexpr size_t kLengthPrefixedMax = 255;
 
+// Whole cell records, header included.
+inline constexpr size_t kIntegerRecordSize = kRecordHeaderLength + kIntegerLength;
+inline constexpr size_t kNumberRecordSize = kRecordHeaderLength + kNumberLength;
+
 void BofRecord(le::Bytes& out, uint16_t version);
 void EofRecord(le::Bytes& out);
 void CalcModeRecord(le::Bytes& out, uint8_t mode);
@@ -103,5 +108,61 @@ void NumberRecord(le::Bytes& out, CellAddress address, uint8_t format, uint16_t 
 // label ends at its first NUL; a length-prefixed one keeps at most kLengthPrefixedMax bytes.
 void LabelRecord(le::Bytes& out, CellAddress address, LabelText form, uint8_t format,
                  uint16_t column, uint16_t row, char prefix, std::string_view text);
+
+// The same cell records stored in place, for the writer's rows: each stores one whole record
+// at p, which has room for it, and returns the end of the record.
+
+inline uint8_t* StoreCellHeader(uint8_t* p, uint16_t opcode, uint16_t length,
+                                CellAddress address, uint8_t format, uint16_t column,
+                                uint16_t row) {
+  le::StoreU16(p, opcode);
+  le::StoreU16(p + 2, length);
+  uint8_t* body = p + kRecordHeaderLength;
+  body[kCellFormatOffset] = format;
+  if (address == CellAddress::Quattro) {
+    body[kCellColumnOffset] = static_cast<uint8_t>(column);
+    body[kCellSheetOffset] = 0;  // one sheet per file
+  } else {
+    le::StoreU16(body + kCellColumnOffset, column);
+  }
+  le::StoreU16(body + kCellRowOffset, row);
+  return body + kCellHeaderLength;
+}
+
+inline uint8_t* StoreIntegerRecord(uint8_t* p, CellAddress address, uint8_t format,
+                                   uint16_t column, uint16_t row, int16_t value) {
+  uint8_t* v = StoreCellHeader(p, kIntegerOpcode, kIntegerLength, address, format, column, row);
+  le::StoreU16(v, static_cast<uint16_t>(value));
+  return v + 2;
+}
+
+inline uint8_t* StoreNumberRecord(uint8_t* p, CellAddress address, uint8_t format,
+                                  uint16_t column, uint16_t row, double value) {
+  uint8_t* v = StoreCellHeader(p, kNumberOpcode, kNumberLength, address, format, column, row);
+  le::StoreF64(v, value);
+  return v + 8;
+}
+
+// The part of text that a label of the form keeps (see LabelRecord).
+std::string_view LabelKeeps(LabelText form, std::string_view text);
+// The size of the whole label record of text, which LabelKeeps has cut: the same for both
+// forms (the prefix and the length byte, or the prefix and the NUL).
+inline size_t LabelRecordSize(std::string_view kept) {
+  return kRecordHeaderLength + kCellHeaderLength + 2 + kept.size();
+}
+// kept: the text as LabelKeeps cut it; p has room for LabelRecordSize(kept) bytes.
+inline uint8_t* StoreLabelRecord(uint8_t* p, CellAddress address, LabelText form,
+                                 uint8_t format, uint16_t column, uint16_t row, char prefix,
+                                 std::string_view kept) {
+  const auto length =
+      static_cast<uint16_t>(LabelRecordSize(kept) - kRecordHeaderLength);
+  uint8_t* t = StoreCellHeader(p, kLabelOpcode, length, address, format, column, row);
+  *t++ = static_cast<uint8_t>(prefix);
+  if (form == LabelText::LengthPrefixed) *t++ = static_cast<uint8_t>(kept.size());
+  if (!kept.empty()) std::memcpy(t, kept.data(), kept.size());
+  t += kept.size();
+  if (form == LabelText::NulTerminated) *t++ = 0;
+  return t;
+}
 
 }  // namespace tblw::lotus

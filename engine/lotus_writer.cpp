@@ -28,12 +28,14 @@ Status LotusWriter::begin(std::span<const Variable> variables) {
   variables_.assign(variables.begin(), variables.end());
   widths_.assign(variables_.size(), 0);
   if (Status s = host_.openScratch(cells_); !s.ok()) return s;
+  // Room for a row of numbers from the start; labels grow it when they need more.
+  row_.resize(std::max<size_t>(variables_.size(), 1) * kNumberRecordSize);
   // Row 0: the names. An empty name leaves its cell empty.
-  row_.clear();
+  rowUsed_ = 0;
   for (size_t i = 0; i < variables_.size(); ++i) {
     if (variables_[i].name.empty()) continue;
     PlanLabel(format_, variables_[i].name, cell_, scratchText_);
-    if (Status s = spoolCell(cell_, static_cast<uint16_t>(i), 0); !s.ok()) return s;
+    spoolCell(cell_, static_cast<uint16_t>(i), 0);
   }
   return flushRow();
 }
@@ -53,42 +55,52 @@ Status LotusWriter::record(std::span<const Value> values, uint64_t recordIndex) 
                             std::to_string(format_.maxRows - 1) + " records");
   }
   const auto row = static_cast<uint16_t>(rows_);
-  row_.clear();  // nothing of a record that failed half-way is kept
+  rowUsed_ = 0;  // nothing of a record that failed half-way is kept
   for (size_t i = 0; i < values.size(); ++i) {
     Status s = PlanCell(format_, variables_[i].type, values[i], cell_, scratchText_);
     if (!s.ok()) {
       s.detail = Where(variables_[i], recordIndex);
       return s;
     }
-    if (Status w = spoolCell(cell_, static_cast<uint16_t>(i), row); !w.ok()) return w;
+    spoolCell(cell_, static_cast<uint16_t>(i), row);
   }
   return flushRow();
 }
 
-Status LotusWriter::spoolCell(const LotusCell& cell, uint16_t column, uint16_t row) {
+uint8_t* LotusWriter::room(size_t n) {
+  if (row_.size() - rowUsed_ < n) row_.resize(std::max(row_.size() * 2, rowUsed_ + n));
+  return row_.data() + rowUsed_;
+}
+
+void LotusWriter::spoolCell(const LotusCell& cell, uint16_t column, uint16_t row) {
+  uint8_t* end = nullptr;
   switch (cell.kind) {
     case LotusCell::Kind::None:
-      return Status::Ok();
+      return;
     case LotusCell::Kind::Integer:
-      IntegerRecord(row_, format_.address, cell.format, column, row, cell.integer);
+      end = StoreIntegerRecord(room(kIntegerRecordSize), format_.address, cell.format, column,
+                               row, cell.integer);
       break;
     case LotusCell::Kind::Number:
-      NumberRecord(row_, format_.address, cell.format, column, row, cell.number);
+      end = StoreNumberRecord(room(kNumberRecordSize), format_.address, cell.format, column,
+                              row, cell.number);
       break;
-    case LotusCell::Kind::Label:
-      LabelRecord(row_, format_.address, format_.labelText, cell.format, column, row,
-                  kPrefixLeft, cell.text);
+    case LotusCell::Kind::Label: {
+      const std::string_view kept = LabelKeeps(format_.labelText, cell.text);
+      end = StoreLabelRecord(room(LabelRecordSize(kept)), format_.address,
+                             format_.labelText, cell.format, column, row, kPrefixLeft, kept);
       break;
+    }
   }
+  rowUsed_ = static_cast<size_t>(end - row_.data());
   widths_[column] = std::max(widths_[column], cell.width);
-  return Status::Ok();
 }
 
 Status LotusWriter::flushRow() {
   ++rows_;
-  if (row_.empty()) return Status::Ok();
-  Status s = cells_->write(row_.data(), row_.size());
-  row_.clear();
+  if (rowUsed_ == 0) return Status::Ok();
+  Status s = cells_->write(row_.data(), rowUsed_);
+  rowUsed_ = 0;
   return s;
 }
 

@@ -30,7 +30,9 @@ class LotusWriter : public Writer {
   Status finish() override;
 
  private:
-  Status spoolCell(const LotusCell& cell, uint16_t column, uint16_t row);
+  void spoolCell(const LotusCell& cell, uint16_t column, uint16_t row);
+  // Room for n more bytes of the current row.
+  uint8_t* room(size_t n);
   Status flushRow();
 
   WriterHost& host_;
@@ -39,7 +41,8 @@ class LotusWriter : public Writer {
   std::unique_ptr<Scratch> cells_;
   std::vector<size_t> widths_;  // widest cell per column
   uint32_t rows_ = 0;           // rows written, the names included
-  le::Bytes row_;               // the records of the current row
+  le::Bytes row_;               // the records of the current row, stored in place
+  size_t rowUsed_ = 0;          // bytes of row_ they take
   LotusCell cell_;
   std::u32string scratchText_;
 };
