@@ -31,7 +31,8 @@ GS_API int32_t GS_WINAPI TBW_InitUserDict(int32_t handle, int32_t count) {
     env.variables.assign(n, tblw::Variable{});
     env.declared.assign(n, 0);
     env.values.assign(n, tblw::Value{});
-    env.texts.assign(n, std::string());
+    env.texts.clear();
+    env.texts.resize(n);
     env.recordBegun = false;
     env.dictionaryInitialised = true;
     return 0;

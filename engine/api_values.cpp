@@ -10,29 +10,29 @@ using tblw::ValueKind;
 
 namespace {
 
-// The checks every value call makes; 0 when the value may be set.
-int32_t CheckValue(Environment& env, int32_t index) {
+// Why a value call was refused; out of line, so the checks that pass stay small.
+[[gnu::cold, gnu::noinline]] int32_t RefuseValue(Environment& env, int32_t index) {
   if (!env.isOpen()) {
     return tblw::Fail(env, ErrorCode::FileNotOpen, "values come after TBW_OpenOutFile");
   }
-  if (index < 0 || static_cast<size_t>(index) >= env.values.size()) {
-    return tblw::Fail(env, ErrorCode::BadVariable,
-                      "variable " + std::to_string(index) + ": the dictionary holds " +
-                          std::to_string(env.values.size()) + " variables");
+  return tblw::Fail(env, ErrorCode::BadVariable,
+                    "variable " + std::to_string(index) + ": the dictionary holds " +
+                        std::to_string(env.values.size()) + " variables");
+}
+
+// The checks every value call makes; 0 when the value may be set.
+inline int32_t CheckValue(Environment& env, int32_t index) {
+  if (env.isOpen() && index >= 0 && static_cast<size_t>(index) < env.values.size()) [[likely]] {
+    return 0;
   }
-  return 0;
+  return RefuseValue(env, index);
 }
 
 // Copies the text into the variable's own storage, which keeps its capacity from record to
 // record.
 void SetText(Environment& env, size_t i, const char* text) {
-  // resize and copy: assign() takes the general path that allows for overlapping texts.
-  std::string& kept = env.texts[i];
-  const size_t n = std::strlen(text);
-  kept.resize(n);
-  if (n != 0) std::memcpy(kept.data(), text, n);
   env.values[i].kind = ValueKind::Text;
-  env.values[i].text = env.texts[i];
+  env.values[i].text = env.texts[i].set(text, std::strlen(text));
 }
 
 void SetMissing(Environment& env, size_t i) {

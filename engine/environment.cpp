@@ -5,23 +5,18 @@
 #include "engine/today.h"
 
 namespace tblw {
+namespace detail {
+std::array<Slot, kMaxEnvironments> slotTable;
+}  // namespace detail
+
 namespace {
 
-// A handle is the slot number in the low bits and the slot's generation above them; the
-// generation moves on when an environment is closed.
-constexpr int32_t kSlotBits = 6;
-static_assert((1 << kSlotBits) >= kMaxEnvironments);
+using detail::kSlotBits;
+using detail::Slot;
+
 constexpr uint32_t kGenerationMask = (1u << (31 - kSlotBits)) - 1;
 
-struct Slot {
-  std::unique_ptr<Environment> env;
-  uint32_t generation = 0;
-};
-
-// Constant-initialised at namespace scope, so the lookup made for every value set tests no
-// guard.
-std::array<Slot, kMaxEnvironments> slotTable;
-std::array<Slot, kMaxEnvironments>& Slots() { return slotTable; }
+std::array<Slot, kMaxEnvironments>& Slots() { return detail::slotTable; }
 
 int32_t HandleOf(int slot, uint32_t generation) {
   return static_cast<int32_t>((generation << kSlotBits) | static_cast<uint32_t>(slot));
@@ -51,16 +46,6 @@ void Environment::discardOutput() {
   recordCount = 0;
   recordBegun = false;
   failure = Status::Ok();
-}
-
-Environment* FindEnvironment(int32_t handle) {
-  if (handle < 0) return nullptr;
-  const auto slot = static_cast<uint32_t>(handle) & ((1u << kSlotBits) - 1);
-  const auto generation = static_cast<uint32_t>(handle) >> kSlotBits;
-  if (slot >= static_cast<uint32_t>(kMaxEnvironments)) return nullptr;
-  Slot& s = Slots()[slot];
-  if (!s.env || s.generation != generation) return nullptr;
-  return s.env.get();
 }
 
 int32_t OpenEnvironment() {

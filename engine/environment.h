@@ -3,9 +3,13 @@
 // even when the slot has been used again.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/output_file.h"
@@ -19,6 +23,27 @@ inline constexpr int32_t kMaxVariables = 16384;
 inline constexpr size_t kMaxNameBytes = 255;
 
 class Environment;
+
+// One variable's text in the current record, copied from the caller (whose buffer may change
+// once the call returns) into storage that keeps its size from record to record: a text
+// allocates only when it is longer than every text of the variable before.
+class KeptText {
+ public:
+  std::string_view set(const char* text, size_t size) {
+    if (size > capacity_ || !bytes_) {
+      const size_t capacity = std::max({size, capacity_ * 2, kFirstCapacity});
+      bytes_ = std::make_unique_for_overwrite<char[]>(capacity);
+      capacity_ = capacity;
+    }
+    if (size != 0) std::memcpy(bytes_.get(), text, size);
+    return {bytes_.get(), size};
+  }
+
+ private:
+  static constexpr size_t kFirstCapacity = 32;
+  std::unique_ptr<char[]> bytes_;
+  size_t capacity_ = 0;
+};
 
 // What a writer is given: the output, scratch files beside it, the text settings and the date.
 class EngineHost : public WriterHost {
@@ -48,7 +73,7 @@ class Environment {
 
   // The current record: per-variable storage reused from record to record.
   std::vector<Value> values;
-  std::vector<std::string> texts;
+  std::vector<KeptText> texts;
   bool recordBegun = false;
 
   // Memory for the writers' spools, shared by all of them; declared before the writer, which
@@ -70,8 +95,34 @@ class Environment {
   void discardOutput();
 };
 
-// The environment of a handle, or null (a negative, unknown or stale handle).
-Environment* FindEnvironment(int32_t handle);
+namespace detail {
+
+// A handle is the slot number in the low bits and the slot's generation above them; the
+// generation moves on when an environment is closed.
+inline constexpr int32_t kSlotBits = 6;
+static_assert((1 << kSlotBits) >= kMaxEnvironments);
+
+struct Slot {
+  std::unique_ptr<Environment> env;
+  uint32_t generation = 0;
+};
+
+// Constant-initialised, so the lookup made for every value set tests no guard.
+extern std::array<Slot, kMaxEnvironments> slotTable;
+
+}  // namespace detail
+
+// The environment of a handle, or null (a negative, unknown or stale handle). Inline: every
+// value of every record is set through a handle.
+inline Environment* FindEnvironment(int32_t handle) {
+  if (handle < 0) return nullptr;
+  const auto slot = static_cast<uint32_t>(handle) & ((1u << detail::kSlotBits) - 1);
+  const auto generation = static_cast<uint32_t>(handle) >> detail::kSlotBits;
+  if (slot >= static_cast<uint32_t>(kMaxEnvironments)) return nullptr;
+  const detail::Slot& s = detail::slotTable[slot];
+  if (!s.env || s.generation != generation) return nullptr;
+  return s.env.get();
+}
 // A new environment's handle, or a negative code.
 int32_t OpenEnvironment();
 // Frees the environment; false for a handle that is not open.
