@@ -148,21 +148,28 @@ class LoadedTimeLocale {
     // The kept text and its terminator against the bytes at the entry now, eight at a time.
     // The entry held the kept text when it was seen, and only a text given to putenv can
     // change in place, within the storage that held it: every byte compared lies in there.
+    static bool SameEight(const char* a, const char* b) {
+      uint64_t x = 0;
+      uint64_t y = 0;
+      std::memcpy(&x, a, 8);
+      std::memcpy(&y, b, 8);
+      return x == y;
+    }
     static bool SameText(const char* now, const std::string& kept) {
       const char* k = kept.c_str();
       const size_t n = kept.size() + 1;
       size_t i = 0;
+      if (n < 8) {
+        for (; i < n; ++i) {
+          if (now[i] != k[i]) return false;
+        }
+        return true;
+      }
       for (; i + 8 <= n; i += 8) {
-        uint64_t a = 0;
-        uint64_t b = 0;
-        std::memcpy(&a, now + i, 8);
-        std::memcpy(&b, k + i, 8);
-        if (a != b) return false;
+        if (!SameEight(now + i, k + i)) return false;
       }
-      for (; i < n; ++i) {
-        if (now[i] != k[i]) return false;
-      }
-      return true;
+      // The last eight bytes, overlapping those compared already.
+      return i == n || SameEight(now + n - 8, k + n - 8);
     }
 
     char** array_ = nullptr;
