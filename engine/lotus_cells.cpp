@@ -43,6 +43,38 @@ size_t ShortIntegerWidth(double v) {
   return std::min(fixed, scientific);
 }
 
+size_t DecimalDigits(uint64_t n) {
+  size_t digits = 1;
+  for (; n >= 10; n /= 10) ++digits;
+  return digits;
+}
+
+// The same for a number with a fraction whose shortest text has at most 15 digits: the
+// fewest decimals k for which the nearest integer r to |v|·10^k gives v back as r / 10^k
+// (both exact, the division correctly rounded, so that is what reading the text gives).
+// Below 10^15 the product is within 1/16 of |v|·10^k, so r is the only candidate with k
+// decimals. 0 where no such k is found; the number is converted then.
+size_t ShortFractionWidth(double v) {
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const double magnitude = std::fabs(v);
+  for (size_t k = 1; k < std::size(kPow10); ++k) {
+    const double scaled = std::round(magnitude * kPow10[k]);
+    if (!(scaled < 1e15)) return 0;
+    if (scaled / kPow10[k] != magnitude) continue;
+    // r's last digit is not 0, else k - 1 decimals would have done.
+    const size_t digits = DecimalDigits(static_cast<uint64_t>(scaled));
+    const size_t sign = v < 0 ? 1 : 0;
+    // ddd.ddd, or 0.000ddd when r has no more digits than the decimals.
+    const size_t fixed = sign + (digits > k ? digits + 1 : k + 2);
+    // d[.ddd]e-XX: the exponent is digits - 1 - k, two digits here.
+    const size_t scientific = sign + (digits == 1 ? 1 : digits + 1) + 4;
+    return std::min(fixed, scientific);
+  }
+  return 0;
+}
+
 Status PlanNumber(double v, LotusCell& cell) {
   if (!std::isfinite(v)) return Status::Fail(ErrorCode::ValueTooLarge);
   cell.format = kFormatGeneral;
@@ -55,7 +87,7 @@ Status PlanNumber(double v, LotusCell& cell) {
     cell.kind = LotusCell::Kind::Number;
     cell.number = v;
   }
-  cell.width = ShortIntegerWidth(v);
+  cell.width = v == std::trunc(v) ? ShortIntegerWidth(v) : ShortFractionWidth(v);
   if (cell.width != 0) return Status::Ok();
   char buf[32];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
