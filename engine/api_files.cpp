@@ -64,6 +64,11 @@ GS_API int32_t GS_WINAPI TBW_CloseFiles(int32_t handle) {
   return tblw::Guarded(handle, [&](Environment& env) {
     if (!env.isOpen()) return tblw::Fail(env, ErrorCode::FileNotOpen, "nothing to close");
     Status s = env.failure;
+    if (env.pipeline != nullptr) {
+      const Status queued = env.pipeline->drain();
+      env.pipeline.reset();
+      if (s.ok()) s = queued;
+    }
     if (s.ok() && env.recordBegun) {
       s = Status::Fail(ErrorCode::RecordIncomplete,
                        "record " + std::to_string(env.recordCount + 1) + " of " + env.target);

@@ -1,5 +1,7 @@
 // TBW_SetVarData, TBW_SetVarString, TBW_SetVarMissing and TBW_WriteRecord.
 #include <cstring>
+#include <memory>
+#include <system_error>
 
 #include "engine/environment.h"
 #include "engine/tblw.h"
@@ -98,9 +100,24 @@ GS_API int32_t GS_WINAPI TBW_WriteRecord(int32_t handle) {
     }
     // After a failed write the file is lost; every later record reports the same failure.
     if (!env.failure.ok()) return tblw::Fail(env, env.failure);
-    tblw::Status s = env.writer->record(env.values, env.recordCount);
-    // A writer that missed an error of its output still may not complete the file.
-    if (s.ok() && !env.output->status().ok()) s = env.output->status();
+    if (env.pipeline == nullptr && env.recordCount >= tblw::PipelineFromRecord()) {
+      try {
+        env.pipeline = std::make_unique<tblw::RecordPipeline>(*env.writer, *env.output,
+                                                              env.values.size());
+      } catch (const std::system_error&) {
+        // No thread to be had: the records go on one call at a time.
+      }
+    }
+    tblw::Status s;
+    if (env.pipeline != nullptr && env.recordCount < env.writer->recordLimit()) {
+      s = env.pipeline->push(env.values, env.recordCount);
+    } else {
+      // The record past the format's limit fails here, after every record before it.
+      if (env.pipeline != nullptr) s = env.pipeline->drain();
+      if (s.ok()) s = env.writer->record(env.values, env.recordCount);
+      // A writer that missed an error of its output still may not complete the file.
+      if (s.ok() && !env.output->status().ok()) s = env.output->status();
+    }
     for (size_t i = 0; i < env.values.size(); ++i) SetMissing(env, i);
     env.recordBegun = false;
     if (!s.ok()) {

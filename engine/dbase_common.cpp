@@ -227,6 +227,8 @@ class DbaseWriter final : public Writer {
     return scratch_->write(buf_.data(), static_cast<size_t>(at - buf_.data()));
   }
 
+  uint64_t recordLimit() const override { return format_.maxRecords; }
+
   Status finish() override {
     if (!scratch_) return Status::Fail(ErrorCode::Internal, "the table was never begun");
     size_t recordLength = 1;

@@ -39,7 +39,8 @@ const TextSettings& EngineHost::textSettings() const { return env_.text; }
 CivilDay EngineHost::today() const { return Today(); }
 
 void Environment::discardOutput() {
-  writer.reset();  // first: its scratch files go with it
+  pipeline.reset();  // stops handing records to the writer
+  writer.reset();  // then the writer: its scratch files go with it
   if (output) output->discard();
   output.reset();
   target.clear();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/output_file.h"
+#include "engine/record_pipeline.h"
 #include "engine/spool.h"
 #include "engine/writer.h"
 
@@ -84,6 +85,9 @@ class Environment {
   std::string target;
   std::unique_ptr<OutputFile> output;
   std::unique_ptr<Writer> writer;
+  // Once a table is large, its records reach the writer through this; declared after the
+  // writer and the output, so it stops before they go.
+  std::unique_ptr<RecordPipeline> pipeline;
   uint64_t recordCount = 0;
   Status failure;  // the first failed write; later records and the close report it again
 

@@ -104,6 +104,8 @@ Status LotusWriter::flushRow() {
   return s;
 }
 
+uint64_t LotusWriter::recordLimit() const { return format_.maxRows - 1; }  // below the names
+
 Status LotusWriter::finish() {
   if (!cells_) return Status::Fail(ErrorCode::FileNotOpen);
   le::Bytes head;

@@ -28,6 +28,7 @@ class LotusWriter : public Writer {
   Status begin(std::span<const Variable> variables) override;
   Status record(std::span<const Value> values, uint64_t recordIndex) override;
   Status finish() override;
+  uint64_t recordLimit() const override;
 
  private:
   void spoolCell(const LotusCell& cell, uint16_t column, uint16_t row);

@@ -91,6 +91,9 @@ class Writer {
   // TBW_CloseFiles after the last record: complete the output. The engine then flushes,
   // closes and moves the temporary file onto the target.
   virtual Status finish() = 0;
+  // The records the format holds whatever their values: a record past them fails in the
+  // call that writes it, never later (record_pipeline.h).
+  virtual uint64_t recordLimit() const { return UINT64_MAX; }
 };
 
 using WriterFactory = std::unique_ptr<Writer> (*)(WriterHost& host);

@@ -82,6 +82,7 @@ class XlsWriter final : public Writer {
   Status begin(std::span<const Variable> variables) override;
   Status record(std::span<const Value> values, uint64_t recordIndex) override;
   Status finish() override;
+  uint64_t recordLimit() const override { return kXlsMaxRecords; }
 
  private:
   std::string where(size_t column, uint64_t recordIndex) const;

@@ -1,0 +1,113 @@
+#include "engine/record_pipeline.h"
+
+#include <cstring>
+#include <new>
+
+namespace tblw {
+namespace {
+
+// A batch is handed over after this many records or this many bytes of text.
+constexpr size_t kBatchRecords = 256;
+constexpr size_t kBatchTextBytes = size_t{1} << 20;
+
+uint64_t pipelineFrom = kDefaultPipelineFromRecord;
+
+}  // namespace
+
+uint64_t PipelineFromRecord() { return pipelineFrom; }
+void SetPipelineFromRecord(uint64_t record) { pipelineFrom = record; }
+
+RecordPipeline::RecordPipeline(Writer& writer, OutputFile& output, size_t variables)
+    : writer_(writer), output_(output), variables_(variables) {
+  filling_.values.reserve(kBatchRecords * variables);
+  thread_ = std::thread([this] { run(); });
+}
+
+RecordPipeline::~RecordPipeline() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+Status RecordPipeline::push(std::span<const Value> values, uint64_t index) {
+  if (failed_.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return failure_;
+  }
+  if (filling_.records == 0) filling_.first = index;
+  for (const Value& v : values) {
+    filling_.values.push_back(v);
+    filling_.textAt.push_back(filling_.texts.size());
+    filling_.texts.insert(filling_.texts.end(), v.text.begin(), v.text.end());
+  }
+  ++filling_.records;
+  if (filling_.records >= kBatchRecords || filling_.texts.size() >= kBatchTextBytes) handOver();
+  return Status::Ok();
+}
+
+void RecordPipeline::handOver() {
+  // The texts no longer move: the values may point into them now.
+  const char* base = filling_.texts.data();
+  for (size_t i = 0; i < filling_.values.size(); ++i) {
+    Value& v = filling_.values[i];
+    v.text = std::string_view(base + filling_.textAt[i], v.text.size());
+  }
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
+    std::swap(filling_, ready_);
+    busy_ = true;
+  }
+  changed_.notify_all();
+  filling_.clear();
+}
+
+Status RecordPipeline::drain() {
+  if (filling_.records != 0 && !failed_.load(std::memory_order_acquire)) handOver();
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return !busy_; });
+  return failure_;
+}
+
+void RecordPipeline::run() {
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return busy_ || stopping_; });
+      if (!busy_) return;  // stopping with nothing in hand
+    }
+    Status s;
+    if (!failed_.load(std::memory_order_relaxed)) {
+      try {
+        for (size_t r = 0; r < ready_.records && s.ok(); ++r) {
+          s = writer_.record(
+              std::span<const Value>(ready_.values.data() + r * variables_, variables_),
+              ready_.first + r);
+          // A writer that missed an error of its output still may not complete the file.
+          if (s.ok() && !output_.status().ok()) s = output_.status();
+        }
+      } catch (const std::bad_alloc&) {
+        s = Status::Fail(ErrorCode::OutOfMemory);
+      } catch (const std::exception& e) {
+        s = Status::Fail(ErrorCode::Internal, e.what());
+      } catch (...) {
+        s = Status::Fail(ErrorCode::Internal);
+      }
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!s.ok() && failure_.ok()) {
+        failure_ = s;
+        failed_.store(true, std::memory_order_release);
+      }
+      busy_ = false;
+      ready_.clear();
+    }
+    changed_.notify_all();
+  }
+}
+
+}  // namespace tblw

@@ -1,0 +1,73 @@
+// A large table's records go to its writer on a thread of their own, so that laying them out
+// overlaps with the caller reading its cells and setting the next ones. Records are handed over
+// in batches, with copies of their texts; the writer sees them in order, exactly as it would
+// one call at a time. A record that fails is reported by a later TBW_WriteRecord or at
+// TBW_CloseFiles, with its own message, and no record after it reaches the writer.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "engine/output_file.h"
+#include "engine/writer.h"
+
+namespace tblw {
+
+class RecordPipeline {
+ public:
+  // Starts the thread; throws std::system_error when there is none to be had.
+  RecordPipeline(Writer& writer, OutputFile& output, size_t variables);
+  RecordPipeline(const RecordPipeline&) = delete;
+  RecordPipeline& operator=(const RecordPipeline&) = delete;
+  // Stops after the batch in hand; records still queued are dropped.
+  ~RecordPipeline();
+
+  // Queues one record. The failure of an earlier record, when one has failed.
+  Status push(std::span<const Value> values, uint64_t index);
+  // Waits until every queued record is written: the first failure, if any.
+  Status drain();
+
+ private:
+  struct Batch {
+    uint64_t first = 0;
+    size_t records = 0;
+    std::vector<Value> values;       // records x variables; texts point into `texts`
+    std::vector<size_t> textAt;      // per value, where its text starts in `texts`
+    std::vector<char> texts;
+    void clear() {
+      records = 0;
+      values.clear();
+      textAt.clear();
+      texts.clear();
+    }
+  };
+
+  void handOver();  // the batch being filled to the thread, once it is free
+  void run();
+
+  Writer& writer_;
+  OutputFile& output_;
+  size_t variables_;
+  Batch filling_;  // the caller's
+  Batch ready_;    // the thread's while `busy_`
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool busy_ = false;
+  bool stopping_ = false;
+  std::atomic<bool> failed_{false};
+  Status failure_;  // guarded by mutex_; set once
+  std::thread thread_;
+};
+
+// From which record on a table's records go through a pipeline: a small table is written in
+// the caller's thread, one call at a time. Tests move it (0: always, UINT64_MAX: never).
+inline constexpr uint64_t kDefaultPipelineFromRecord = 1024;
+uint64_t PipelineFromRecord();
+void SetPipelineFromRecord(uint64_t record);
+
+}  // namespace tblw

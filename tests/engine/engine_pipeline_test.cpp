@@ -1,0 +1,162 @@
+// Past its first records a table's records reach the writer on a thread of their own. The file
+// must be the one written a call at a time; a record that fails there must still fail the
+// export with its own message, the target untouched and nothing left beside it; and a record
+// past the format's fixed limit must fail in the call that writes it.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "engine/file_io.h"
+#include "engine/lotus_format.h"
+#include "engine/paradox_writer.h"
+#include "engine/record_pipeline.h"
+#include "engine/spool.h"
+#include "engine/tblw.h"
+#include "engine/xls_writer.h"
+#include "engine_fixture.h"
+
+namespace tblw {
+namespace {
+
+using testing::ReadAll;
+using testing::TempDir;
+using testing::WriteAll;
+
+class PipelineTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    SetPipelineFromRecord(kDefaultPipelineFromRecord);
+    SetSpoolMemoryCap(kDefaultSpoolMemoryCap);
+    fileio::ClearFault();
+  }
+  TempDir dir_;
+};
+
+// What one export through the C interface came to: the first refusal and its message.
+struct Outcome {
+  int32_t code = 0;
+  std::string message;
+  int64_t failedAt = -1;  // the record whose TBW_WriteRecord refused, -1: none did
+};
+
+// Three variables (number, text, date) and `records` records; record `bad`, when given, holds
+// a number no dBase field can hold.
+Outcome Export(const std::string& path, int32_t format, int records, int bad = -1) {
+  Outcome out;
+  const int32_t h = TBW_OpenEnvironment();
+  auto refused = [&](int32_t r) {
+    if (r < 0 && out.code == 0) {
+      out.code = r;
+      out.message = TBW_GetErrorMsg(h);
+    }
+    return r < 0;
+  };
+  TBW_InitUserDict(h, 3);
+  TBW_AddUserVar(h, 0, "n", 1, 30, 15);
+  TBW_AddUserVar(h, 1, "t", 2, 255, 0);
+  TBW_AddUserVar(h, 2, "d", 4, 0, 15);
+  if (!refused(TBW_OpenOutFile(h, format, path.c_str()))) {
+    for (int r = 0; r < records; ++r) {
+      const double n = r == bad ? 1e25 : r * 1.25 - 300, d = 40000 + r * 0.5;
+      const std::string t = "row " + std::to_string(r % 97) + std::string(r % 13, 'x');
+      TBW_SetVarData(h, 0, &n);
+      if (r % 11 == 0) TBW_SetVarMissing(h, 1);
+      else TBW_SetVarString(h, 1, t.c_str());
+      TBW_SetVarData(h, 2, &d);
+      if (refused(TBW_WriteRecord(h))) {
+        out.failedAt = r;
+        break;
+      }
+    }
+    refused(TBW_CloseFiles(h));
+  }
+  TBW_CloseEnvironment(h);
+  return out;
+}
+
+struct Format {
+  const char* name;
+  int32_t code;
+  int records;  // within the format's limit
+};
+const Format kFormats[] = {
+    {"csv", 18, 5000},
+    {"dBase II", 5, 5000},
+    {"dBase III", 6, 5000},
+    {"Paradox", paradox::kFormatCode, 5000},
+    {"xls", kXlsFormatCode, 5000},
+    {"wks", lotus::kLotus123Format.formatCode, 2047},
+    {"wrk", lotus::kSymphonyFormat.formatCode, 5000},
+    {"wq1", lotus::kQuattroProFormat.formatCode, 5000},
+};
+
+TEST_F(PipelineTest, EveryFormatWritesTheFileItWritesOneCallAtATime) {
+  for (const Format& f : kFormats) {
+    SCOPED_TRACE(f.name);
+    const std::string path = dir_.file("out.bin");
+    SetPipelineFromRecord(UINT64_MAX);
+    ASSERT_EQ(Export(path, f.code, f.records).code, 0);
+    const std::string alone = ReadAll(path);
+    for (const uint64_t from : {uint64_t{0}, uint64_t{1000}}) {
+      SetPipelineFromRecord(from);
+      const Outcome o = Export(path, f.code, f.records);
+      ASSERT_EQ(o.code, 0) << o.message;
+      EXPECT_TRUE(ReadAll(path) == alone) << "through the pipeline from record " << from;
+    }
+  }
+}
+
+TEST_F(PipelineTest, AValueThatFailsThereFailsTheExportWithItsMessage) {
+  SetPipelineFromRecord(0);
+  const std::string path = dir_.file("out.dbf");
+  WriteAll(path, "the user's old file");
+  const Outcome o = Export(path, 6, 5000, 2500);
+  EXPECT_LT(o.code, 0);
+  EXPECT_NE(o.message.find("record 2,501"), std::string::npos) << o.message;
+  // Reported by a later record's call or by the close, never before its own record.
+  EXPECT_TRUE(o.failedAt == -1 || o.failedAt >= 2500) << o.failedAt;
+  EXPECT_EQ(ReadAll(path), "the user's old file");
+  EXPECT_EQ(dir_.entries(), std::vector<std::string>{"out.dbf"});
+}
+
+TEST_F(PipelineTest, TheRecordPastAFixedLimitFailsInItsOwnCall) {
+  SetPipelineFromRecord(0);
+  const Outcome o = Export(dir_.file("out.wks"), lotus::kLotus123Format.formatCode, 2100);
+  EXPECT_EQ(o.failedAt, 2047);
+  EXPECT_NE(o.message.find("record 2048"), std::string::npos) << o.message;
+}
+
+// Every file operation of an export whose spool lives in its scratch file, failed in turn: the
+// export fails with the old target untouched and nothing beside it, or (a scratch file that
+// had done its work and could not be closed or removed) completes the right file.
+TEST_F(PipelineTest, AFileFaultThereLeavesTheTargetAsItWas) {
+  SetPipelineFromRecord(0);
+  SetSpoolMemoryCap(0);
+  const std::string path = dir_.file("out.dbf");
+  fileio::ClearFault();
+  ASSERT_EQ(Export(path, 6, 3000).code, 0);
+  const std::string complete = ReadAll(path);
+  const uint64_t calls = fileio::CallCount();
+  ASSERT_GT(calls, 5u);  // creations, scratch writes past the first records, replacement
+  for (uint64_t k = 1; k <= calls; ++k) {
+    WriteAll(path, "old");
+    fileio::InjectFault(k, EIO);
+    const Outcome o = Export(path, 6, 3000);
+    const bool fired = fileio::FaultFired();
+    fileio::ClearFault();
+    if (!fired) continue;
+    if (o.code == 0) {
+      EXPECT_TRUE(ReadAll(path) == complete) << "fault at call " << k;
+    } else {
+      EXPECT_TRUE(ReadAll(path) == "old") << "fault at call " << k << ": " << o.message;
+      EXPECT_EQ(dir_.entries(), std::vector<std::string>{"out.dbf"}) << "fault at call " << k;
+    }
+    for (const std::string& name : dir_.entries()) {
+      if (name != "out.dbf") std::filesystem::remove(dir_.file(name));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tblw
