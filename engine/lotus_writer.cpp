@@ -124,16 +124,23 @@ Status LotusWriter::finish() {
     ColumnWidthRecord(head, static_cast<uint16_t>(i), static_cast<uint8_t>(fitted));
   }
   LabelFormatRecord(head, kPrefixLeft);
-  Sink& out = host_.output();
-  if (Status s = out.write(head.data(), head.size()); !s.ok()) return s;
 
+  // The head goes out with the first cells, so that every write but the last is a whole chunk.
+  Sink& out = host_.output();
   if (Status s = cells_->rewind(); !s.ok()) return s;
-  std::vector<uint8_t> chunk(kCopyChunk);
+  std::vector<uint8_t> chunk(head.size() + kCopyChunk);
+  std::copy(head.begin(), head.end(), chunk.begin());
+  size_t filled = head.size();
   for (;;) {
     size_t got = 0;
-    if (Status s = cells_->read(chunk.data(), chunk.size(), &got); !s.ok()) return s;
+    if (Status s = cells_->read(chunk.data() + filled, chunk.size() - filled, &got); !s.ok()) {
+      return s;
+    }
+    filled += got;
+    if (filled == 0) break;
+    if (Status s = out.write(chunk.data(), filled); !s.ok()) return s;
     if (got == 0) break;
-    if (Status s = out.write(chunk.data(), got); !s.ok()) return s;
+    filled = 0;
   }
   cells_.reset();
 
