@@ -66,7 +66,7 @@ class RecordPipeline {
 
 // From which record on a table's records go through a pipeline: a small table is written in
 // the caller's thread, one call at a time. Tests move it (0: always, UINT64_MAX: never).
-inline constexpr uint64_t kDefaultPipelineFromRecord = 1024;
+inline constexpr uint64_t kDefaultPipelineFromRecord = 256;
 uint64_t PipelineFromRecord();
 void SetPipelineFromRecord(uint64_t record);
 

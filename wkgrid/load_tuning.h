@@ -8,9 +8,9 @@
 namespace wk {
 
 struct LoadTuning {
-  uint64_t pieceBytes = uint64_t{256} << 10;  // about this much input per piece
+  uint64_t pieceBytes = uint64_t{64} << 10;  // about this much input per piece
   unsigned threads = 0;                       // 0: one per processor, at most MaxLoadThreads
-  uint64_t partedScanBytes = uint64_t{1} << 20;  // inputs this large are scanned in parts
+  uint64_t partedScanBytes = uint64_t{256} << 10;  // inputs this large are scanned in parts
 };
 
 inline constexpr unsigned MaxLoadThreads = 8;
