@@ -1,5 +1,6 @@
 #include "engine/record_pipeline.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -19,7 +20,10 @@ void SetPipelineFromRecord(uint64_t record) { pipelineFrom = record; }
 
 RecordPipeline::RecordPipeline(Writer& writer, OutputFile& output, size_t variables)
     : writer_(writer), output_(output), variables_(variables) {
-  filling_.values.reserve(kBatchRecords * variables);
+  for (Batch* b : {&filling_, &ready_}) {
+    b->values.resize(kBatchRecords * variables);
+    b->textAt.resize(kBatchRecords * variables);
+  }
   thread_ = std::thread([this] { run(); });
 }
 
@@ -37,21 +41,29 @@ Status RecordPipeline::push(std::span<const Value> values, uint64_t index) {
     std::lock_guard<std::mutex> lock(mutex_);
     return failure_;
   }
-  if (filling_.records == 0) filling_.first = index;
-  for (const Value& v : values) {
-    filling_.values.push_back(v);
-    filling_.textAt.push_back(filling_.texts.size());
-    filling_.texts.insert(filling_.texts.end(), v.text.begin(), v.text.end());
+  Batch& b = filling_;
+  if (b.records == 0) b.first = index;
+  size_t bytes = 0;
+  for (const Value& v : values) bytes += v.text.size();
+  if (b.texts.size() - b.textBytes < bytes)
+    b.texts.resize(std::max(b.texts.size() * 2, b.textBytes + std::max(bytes, kBatchTextBytes)));
+  const size_t first = b.records * variables_;
+  for (size_t i = 0; i < values.size() && i < variables_; ++i) {
+    const Value& v = values[i];
+    b.values[first + i] = v;
+    b.textAt[first + i] = b.textBytes;
+    if (!v.text.empty()) std::memcpy(b.texts.data() + b.textBytes, v.text.data(), v.text.size());
+    b.textBytes += v.text.size();
   }
-  ++filling_.records;
-  if (filling_.records >= kBatchRecords || filling_.texts.size() >= kBatchTextBytes) handOver();
+  ++b.records;
+  if (b.records >= kBatchRecords || b.textBytes >= kBatchTextBytes) handOver();
   return Status::Ok();
 }
 
 void RecordPipeline::handOver() {
   // The texts no longer move: the values may point into them now.
   const char* base = filling_.texts.data();
-  for (size_t i = 0; i < filling_.values.size(); ++i) {
+  for (size_t i = 0; i < filling_.records * variables_; ++i) {
     Value& v = filling_.values[i];
     v.text = std::string_view(base + filling_.textAt[i], v.text.size());
   }

@@ -33,17 +33,17 @@ class RecordPipeline {
   Status drain();
 
  private:
+  // Sized for a whole batch once; a batch in use only counts what it holds.
   struct Batch {
     uint64_t first = 0;
     size_t records = 0;
-    std::vector<Value> values;       // records x variables; texts point into `texts`
-    std::vector<size_t> textAt;      // per value, where its text starts in `texts`
-    std::vector<char> texts;
+    std::vector<Value> values;   // records x variables; texts point into `texts` once handed over
+    std::vector<size_t> textAt;  // per value, where its text starts in `texts`
+    std::vector<char> texts;     // grows, never shrinks
+    size_t textBytes = 0;        // of `texts` in use
     void clear() {
       records = 0;
-      values.clear();
-      textAt.clear();
-      texts.clear();
+      textBytes = 0;
     }
   };
 
