@@ -177,6 +177,33 @@ TEST_F(FormatTest, LongTextsAreCut) {
   EXPECT_EQ(FormatDateTime(&value, "M/d/yyyy", "HH", nullptr, 0), 12);
 }
 
+// A number that reaches the end of a part's 79 characters is cut inside itself: its sign,
+// its zeros and its digits alike.
+TEST_F(FormatTest, NumbersCutAtTheEndOfAPart) {
+  struct Case {
+    double value;
+    size_t lead;  // literal characters before the field
+    const char* field;
+    const char* end;  // what of the field fits
+    bool time;
+  } cases[] = {
+      {2415019.0, 77, "yyyy", "18", false},
+      {Day(3, 15, -44), 76, "yyyy", "-04", false},
+      {Day(3, 15, -44), 78, "yyyy", "-", false},
+      {Day(2, 1, 2005), 78, "MM", "0", false},
+      {Day(2, 1, 2005), 79, "MM", "", false},
+      {2415019.75, 77, "uu", "00", true},
+      {2415019.75, 78, "HH", "1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lead << " + " << c.field);
+    const std::string pattern = std::string(c.lead, '-') + c.field;
+    const std::string text = c.time ? FormatTimePart(&c.value, pattern.c_str())
+                                    : FormatDatePart(&c.value, pattern.c_str());
+    EXPECT_EQ(text, std::string(c.lead, '-') + c.end);
+  }
+}
+
 // Values the calendar clamps still write a defined text.
 TEST_F(FormatTest, OutOfRangeValues) {
   const double values[] = {-1.0, 1e300, -1e300, std::numeric_limits<double>::quiet_NaN(),

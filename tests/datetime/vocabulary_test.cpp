@@ -35,6 +35,9 @@ TEST_F(VocabularyTest, Patterns) {
        "HH:mm:ss:uu"},
       {"three-character separators fit", "0", "-/-", " : ", 0, "M-/-d-/-yyyy",
        "HH : mm : ss : uu"},
+      // Separators that differ from the case before only past their first character.
+      {"separators one character shorter", "0", "-/", " :", 0, "M-/d-/yyyy",
+       "HH :mm :ss :uu"},
       // Empty separators are the locale's own: the fields are joined directly.
       {"empty separators", "1", "", "", 1, "dMyyyy", "HHmmssuu"},
       {"blank separators", "2", " ", " ", 2, "yyyy M d", "HH mm ss uu"},
