@@ -31,16 +31,13 @@ int ReadLocale(uint32_t lctype, char* buffer, int length) {
 // The separator is the whole text the locale gives, an empty one included (the user's
 // settings then join the fields directly). One the locale cannot give, or gives longer than
 // 3 characters, is replaced by the one the readers fall back to.
-// The bytes after the separator's terminator are cleared, so that two reads of the same
-// separator compare equal whole.
+// The caller clears the separator's storage first and a failed read clears it again, so that
+// two reads of the same separator compare equal whole (a read that leaves other bytes past
+// the terminator only makes the pattern be built again).
 void ReadSeparator(uint32_t lctype, const char* fallback, char (&separator)[SeparatorReadLength]) {
   if (ReadLocale(lctype, separator, SeparatorReadLength) == 0) {
+    std::memset(separator, 0, sizeof separator);
     TextBuilder(separator, sizeof separator).Append(fallback);
-  }
-  bool ended = false;
-  for (char& c : separator) {
-    if (ended) c = '\0';
-    ended = ended || c == '\0';
   }
 }
 
@@ -90,7 +87,7 @@ uint8_t LocaleDateOrder(void) {
 }
 
 const char* LocaleDatePattern(void) {
-  char separator[SeparatorReadLength];
+  char separator[SeparatorReadLength] = {};
   ReadSeparator(GS_LOCALE_SDATE, "/", separator);
   const uint8_t order = LocaleDateOrder();
   if (DatePatternSource.Holds(order, separator)) return DatePatternStorage;
@@ -123,7 +120,7 @@ const char* LocaleDatePattern(void) {
 }
 
 const char* LocaleTimePattern(void) {
-  char separator[SeparatorReadLength];
+  char separator[SeparatorReadLength] = {};
   ReadSeparator(GS_LOCALE_STIME, ":", separator);
   if (TimePatternSource.Holds(0, separator)) return TimePatternStorage;
   TimePatternSource.Keep(0, separator);
