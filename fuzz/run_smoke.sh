@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-20000}
-build="$root/build/fuzz"
+build="${GS_FUZZ_BUILD:-$root/build/fuzz}"
 cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   >/dev/null
 cmake --build "$build" -j "${GS_FUZZ_JOBS:-2}"

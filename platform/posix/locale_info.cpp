@@ -15,6 +15,13 @@
 #include "platform/locale_info.h"
 #include "platform/locale_seam.h"
 
+// Out of line and never specialised for its callers (GCC's noipa; clang has noinline only).
+#if defined(__clang__)
+#define GS_OUT_OF_LINE [[gnu::noinline]]
+#else
+#define GS_OUT_OF_LINE [[gnu::noipa]]
+#endif
+
 namespace {
 
 constexpr uint32_t LocaleSystemDefault = 0x0800u;
@@ -57,7 +64,7 @@ class LoadedTimeLocale {
   // even that can be had.
   // Kept out of line, with its object as a plain argument: inlined, or specialised for the one
   // thread's object, each use of a member would look the thread's storage up again.
-  [[gnu::noipa]] const TimeLocale* Current() {
+  GS_OUT_OF_LINE const TimeLocale* Current() {
     if (locale_.loc != static_cast<locale_t>(nullptr) && seen_.Unchanged()) return &locale_;
     const Settings now = ReadSettings();
     const bool same = locale_.loc != static_cast<locale_t>(nullptr) && seen_.SameSettings(now);
@@ -333,7 +340,7 @@ nl_item DayItem(nl_item first, uint32_t mondayBased) {
 
 // The calling thread's locale, reached once per read: the thread's storage is found through
 // the dynamic linker, a call worth saving where a read is a few dozen instructions.
-[[gnu::noipa]] const TimeLocale* CurrentTimeLocale() {
+GS_OUT_OF_LINE const TimeLocale* CurrentTimeLocale() {
   thread_local LoadedTimeLocale loaded;
   return loaded.Current();
 }
