@@ -80,6 +80,7 @@ Status BufferedFile::put(const void* data, size_t size) {
     return fail(fileio::IoStatus(fileio::Op::Write, e, target_));
   }
   written_ += size;
+  maybeStartWriteback();
   return Status::Ok();
 }
 
@@ -90,7 +91,15 @@ Status BufferedFile::drain() {
     return fail(fileio::IoStatus(fileio::Op::Write, e, target_));
   }
   used_ = 0;
+  maybeStartWriteback();
   return Status::Ok();
+}
+
+void BufferedFile::maybeStartWriteback() {
+  constexpr uint64_t kWritebackBytes = uint64_t{4} << 20;
+  if (!startsWriteback_ || written_ - writebackAt_ < kWritebackBytes) return;
+  writebackAt_ = written_;
+  GsStartWriteback(file_);
 }
 
 void BufferedFile::closeAndRemove() {
@@ -111,6 +120,7 @@ Status OutputFile::Create(const std::string& target, std::unique_ptr<OutputFile>
   // The stream's own buffer would only copy ours once more.
   std::setvbuf(file, nullptr, _IONBF, 0);
   out.reset(new OutputFile(file, std::move(tempPath), target));
+  out->startsWriteback_ = true;
   return Status::Ok();
 }
 

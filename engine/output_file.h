@@ -43,6 +43,13 @@ class BufferedFile {
   size_t used_ = 0;
   uint64_t written_ = 0;
   Status status_;
+  // A file that will be synced at its close starts its write-out every few megabytes on the
+  // way, so the disk works while the table is still being made.
+  bool startsWriteback_ = false;
+  uint64_t writebackAt_ = 0;
+
+ private:
+  void maybeStartWriteback();
 };
 
 class OutputFile : public Sink, private BufferedFile {

@@ -24,6 +24,12 @@ GS_API FILE* GS_WINAPI GsCreateNewFile(const char* path, int readBack);
 /* Flushes the stream and writes its data through to the disk. 0, or an errno value. */
 GS_API int GS_WINAPI GsSyncFile(FILE* file);
 
+/* Starts writing what has been written to the stream's file so far to the disk, without
+   waiting for it, so that a later GsSyncFile has less left to wait for. Changes no data and
+   reports nothing: where it cannot be done, nothing is done, and GsSyncFile still writes
+   everything through. */
+GS_API void GS_WINAPI GsStartWriteback(FILE* file);
+
 /* Moves the file from onto the path to, replacing a file there in one step, so that a reader
    sees either the old or the new file. 0, or an errno value; on failure both are untouched. */
 GS_API int GS_WINAPI GsReplaceFile(const char* from, const char* to);

@@ -29,6 +29,16 @@ GS_API int GS_WINAPI GsSyncFile(FILE* file) {
   return 0;
 }
 
+GS_API void GS_WINAPI GsStartWriteback(FILE* file) {
+#if defined(__linux__)
+  // Only starts the write-out of the pages already in the page cache; an error of that
+  // write-out is kept for the fsync that follows.
+  (void)sync_file_range(fileno(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)file;
+#endif
+}
+
 GS_API int GS_WINAPI GsReplaceFile(const char* from, const char* to) {
   // A replaced file keeps its permission bits; a new one gets those of the umask.
   struct stat old;

@@ -49,6 +49,9 @@ GS_API int GS_WINAPI GsSyncFile(FILE* file) {
   return 0;
 }
 
+// The system writes dirty pages out on its own; only the final flush waits for them.
+GS_API void GS_WINAPI GsStartWriteback(FILE* /*file*/) {}
+
 GS_API int GS_WINAPI GsReplaceFile(const char* from, const char* to) {
   if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
   return ErrnoOf(GetLastError());
