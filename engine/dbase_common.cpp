@@ -228,6 +228,7 @@ class DbaseWriter final : public Writer {
   }
 
   uint64_t recordLimit() const override { return format_.maxRecords; }
+  bool worthAPipeline() const override { return true; }
 
   Status finish() override {
     if (!scratch_) return Status::Fail(ErrorCode::Internal, "the table was never begun");

@@ -105,6 +105,7 @@ class ParadoxWriter final : public Writer {
   Status begin(std::span<const Variable> variables) override;
   Status record(std::span<const Value> values, uint64_t recordIndex) override;
   Status finish() override;
+  bool worthAPipeline() const override { return true; }
 
  private:
   struct Field {

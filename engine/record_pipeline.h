@@ -64,8 +64,9 @@ class RecordPipeline {
   std::thread thread_;
 };
 
-// From which record on a table's records go through a pipeline: a small table is written in
-// the caller's thread, one call at a time. Tests move it (0: always, UINT64_MAX: never).
+// From which record on a table's records go through a pipeline, for writers worth one: a
+// small table is written in the caller's thread, one call at a time. Tests move it (0: for
+// every writer from the first record, UINT64_MAX: never).
 inline constexpr uint64_t kDefaultPipelineFromRecord = 256;
 uint64_t PipelineFromRecord();
 void SetPipelineFromRecord(uint64_t record);

@@ -94,6 +94,9 @@ class Writer {
   // The records the format holds whatever their values: a record past them fails in the
   // call that writes it, never later (record_pipeline.h).
   virtual uint64_t recordLimit() const { return UINT64_MAX; }
+  // Whether laying out a record costs enough that a large table's records are better handed
+  // to this writer on a thread of their own (record_pipeline.h) than one call at a time.
+  virtual bool worthAPipeline() const { return false; }
 };
 
 using WriterFactory = std::unique_ptr<Writer> (*)(WriterHost& host);

@@ -83,6 +83,7 @@ class XlsWriter final : public Writer {
   Status record(std::span<const Value> values, uint64_t recordIndex) override;
   Status finish() override;
   uint64_t recordLimit() const override { return kXlsMaxRecords; }
+  bool worthAPipeline() const override { return true; }
 
  private:
   std::string where(size_t column, uint64_t recordIndex) const;
