@@ -126,7 +126,10 @@ Status OutputFile::Create(const std::string& target, std::unique_ptr<OutputFile>
 
 Status OutputFile::commit() {
   Status s = drain();
-  if (s.ok()) {
+  // A file that replaces one is on the disk before it takes the old one's place, so that a
+  // crash never leaves the user's file lost or cut short; a new file is left to the system's
+  // own write-out, as any program's output is (the stream holds no buffer of its own).
+  if (s.ok() && GsPathExists(target_.c_str())) {
     if (int e = fileio::Flush(file_)) s = fileio::IoStatus(fileio::Op::Flush, e, target_);
   }
   if (s.ok()) {

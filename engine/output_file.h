@@ -60,7 +60,7 @@ class OutputFile : public Sink, private BufferedFile {
   using Sink::write;
   Status write(const void* data, size_t size) override { return put(data, size); }
   using BufferedFile::status;
-  // Flushes through to the disk, closes and moves the file onto the target. On any failure the
+  // Flushes through to the disk where it replaces a file, closes and moves it onto the target. On any failure the
   // temporary file is removed and the target is as it was.
   Status commit();
   // Removes the temporary file; the target is as it was.

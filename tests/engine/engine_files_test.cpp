@@ -69,6 +69,35 @@ TEST_F(OutputFiles, TheTargetChangesOnlyWhenTheFileIsComplete) {
   TBW_CloseEnvironment(h);
 }
 
+// A file that replaces one is synced to the disk before the replacement; a new one is left to
+// the system's write-out.
+TEST_F(OutputFiles, OnlyAReplacementIsSyncedFirst) {
+  static std::vector<std::string> calls;
+  fileio::Hooks hooks = fileio::DefaultHooks();
+  hooks.flush = [](std::FILE* f) {
+    calls.push_back("sync");
+    return fileio::DefaultHooks().flush(f);
+  };
+  hooks.replace = [](const char* from, const char* to) {
+    calls.push_back("replace");
+    return fileio::DefaultHooks().replace(from, to);
+  };
+  fileio::SetHooks(hooks);
+  for (const bool replacing : {true, false}) {
+    if (!replacing) std::filesystem::remove(target());
+    calls.clear();
+    const int32_t h = OpenTwoColumns();
+    ASSERT_EQ(TBW_SetVarString(h, 0, "a"), 0);
+    ASSERT_EQ(TBW_WriteRecord(h), 0);
+    ASSERT_EQ(TBW_CloseFiles(h), 0);
+    TBW_CloseEnvironment(h);
+    const std::vector<std::string> expected =
+        replacing ? std::vector<std::string>{"sync", "replace"} : std::vector<std::string>{"replace"};
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(ReadAll(target()), "name,when\r\na,\r\n");
+  }
+}
+
 TEST_F(OutputFiles, EveryUnfinishedExportLeavesTheTargetAsItWas) {
   struct Case {
     const char* what;

@@ -182,7 +182,8 @@ TEST_P(FileFaults, EveryFailingCallLeavesTheTargetAsItWas) {
     ASSERT_FALSE(HasFailure());
     const uint64_t withoutTarget = FaultLoop(error, nullptr);
     ASSERT_FALSE(HasFailure());
-    EXPECT_EQ(withTarget, withoutTarget);
+    // A new file is not synced: one call fewer.
+    EXPECT_EQ(withTarget, withoutTarget + 1);
     // create, writes of more than one buffer, flush, close, replace
     EXPECT_GE(withTarget, 6u);
     std::printf("[ faults   ] %-3s %-6s spool memory %-5zu K = %llu\n", GetParam().type,
