@@ -47,14 +47,19 @@ Status RecordPipeline::push(std::span<const Value> values, uint64_t index) {
   for (const Value& v : values) bytes += v.text.size();
   if (b.texts.size() - b.textBytes < bytes)
     b.texts.resize(std::max(b.texts.size() * 2, b.textBytes + std::max(bytes, kBatchTextBytes)));
-  const size_t first = b.records * variables_;
-  for (size_t i = 0; i < values.size() && i < variables_; ++i) {
+  Value* out = b.values.data() + b.records * variables_;
+  size_t* at = b.textAt.data() + b.records * variables_;
+  char* texts = b.texts.data();
+  size_t used = b.textBytes;
+  const size_t n = std::min(values.size(), variables_);
+  for (size_t i = 0; i < n; ++i) {
     const Value& v = values[i];
-    b.values[first + i] = v;
-    b.textAt[first + i] = b.textBytes;
-    if (!v.text.empty()) std::memcpy(b.texts.data() + b.textBytes, v.text.data(), v.text.size());
-    b.textBytes += v.text.size();
+    out[i] = v;
+    at[i] = used;
+    if (!v.text.empty()) std::memcpy(texts + used, v.text.data(), v.text.size());
+    used += v.text.size();
   }
+  b.textBytes = used;
   ++b.records;
   if (b.records >= kBatchRecords || b.textBytes >= kBatchTextBytes) handOver();
   return Status::Ok();

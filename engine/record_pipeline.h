@@ -50,16 +50,20 @@ class RecordPipeline {
   void handOver();  // the batch being filled to the thread, once it is free
   void run();
 
+  // What the caller touches for every record, what the thread touches, and what they share
+  // each sit on cache lines of their own: a line written by one and read by the other would
+  // move between their processors on every record.
+  static constexpr size_t kLine = 64;
   Writer& writer_;
   OutputFile& output_;
   size_t variables_;
-  Batch filling_;  // the caller's
-  Batch ready_;    // the thread's while `busy_`
-  std::mutex mutex_;
+  alignas(kLine) Batch filling_;  // the caller's
+  alignas(kLine) Batch ready_;    // the thread's while `busy_`
+  alignas(kLine) std::atomic<bool> failed_{false};
+  alignas(kLine) std::mutex mutex_;
   std::condition_variable changed_;
   bool busy_ = false;
   bool stopping_ = false;
-  std::atomic<bool> failed_{false};
   Status failure_;  // guarded by mutex_; set once
   std::thread thread_;
 };
