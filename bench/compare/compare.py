@@ -357,20 +357,25 @@ def main():
     grid = gridsend_jobs(bin_dir, work, sheets, fast)
     floors = floor_jobs(bin_dir, work, {r: sheets[r] for r in rows if r != SCALE_ROWS}, fast)
     peers = [] if args.no_peers else peer_jobs(work, sheets, fast, slow)
-    # Alternate: each format's gridsend run next to its peers, the floor among them.
+    # Alternate: each format's gridsend run right after a run of the floor on the same
+    # worksheet (so a ratio compares runs made moments apart), then the format's peers.
+    floor_of = {f.rows: f for f in floors}
     jobs = []
     for g in grid:
+        if g.rows in floor_of:
+            jobs.append(floor_of[g.rows])
         jobs.append(g)
         jobs.extend(p for p in peers if p.fmt == g.fmt)
-    jobs.extend(floors)
+    jobs.extend(f for f in floors if f not in jobs)
     sitting(jobs, work)
     scale = [] if args.no_scale else scale_jobs(bin_dir, work, sheets, 1 if args.quick else 3)
     if scale:
         sitting(scale, work)
 
     stamp = datetime.datetime.now().strftime("%Y-%m-%d %H:%M")
-    runs = "1 run each" if args.quick else f"medians of {fast} runs (gridsend, floor, Python " \
-                                           f"csv, SheetJS) and {slow} (the others)"
+    runs = "1 run each" if args.quick else f"medians of {fast} runs (gridsend, Python csv, " \
+                                           f"SheetJS; the floor once before each gridsend run on " \
+                                           f"its worksheet) and {slow} (the others)"
     text = "\n".join([f"Measured {stamp} on {machine()}; {runs}; whole processes, loading the "
                       "worksheet included. \"vs gridsend\" is the peer's time over gridsend's "
                       "for the same file.", ""] + report(grid, floors, peers, scale))
