@@ -100,8 +100,8 @@ GS_API int32_t GS_WINAPI TBW_WriteRecord(int32_t handle) {
     }
     // After a failed write the file is lost; every later record reports the same failure.
     if (!env.failure.ok()) return tblw::Fail(env, env.failure);
-    if (env.pipeline == nullptr && env.recordCount >= tblw::PipelineFromRecord() &&
-        (env.writer->worthAPipeline() || tblw::PipelineFromRecord() == 0)) {
+    if (env.pipeline == nullptr && env.writer->worthAPipeline() &&
+        env.recordCount >= tblw::PipelineFromRecord()) {
       try {
         env.pipeline = std::make_unique<tblw::RecordPipeline>(*env.writer, *env.output,
                                                               env.values.size());

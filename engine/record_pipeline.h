@@ -69,8 +69,8 @@ class RecordPipeline {
 };
 
 // From which record on a table's records go through a pipeline, for writers worth one: a
-// small table is written in the caller's thread, one call at a time. Tests move it (0: for
-// every writer from the first record, UINT64_MAX: never).
+// small table is written in the caller's thread, one call at a time. Tests move it (0: from
+// the first record, UINT64_MAX: never).
 inline constexpr uint64_t kDefaultPipelineFromRecord = 256;
 uint64_t PipelineFromRecord();
 void SetPipelineFromRecord(uint64_t record);

@@ -221,14 +221,16 @@ PieceResult FillAlone(const LoadInput& input, char delimiter, Sheet& sheet, bool
   return result;
 }
 
-unsigned FillThreads(std::size_t pieces) {
+// The threads a load uses for `parts` parts of its work: one per processor (or as tuned), at
+// most MaxLoadThreads, at most one per part.
+unsigned LoadThreads(std::size_t parts) {
   unsigned threads = TheLoadTuning().threads;
   if (threads == 0) threads = std::min(std::max(1u, std::thread::hardware_concurrency()),
                                        MaxLoadThreads);
-  return static_cast<unsigned>(std::min<std::size_t>(threads, pieces));
+  return static_cast<unsigned>(std::min<std::size_t>(threads, parts));
 }
 
-// The pieces on up to FillThreads() threads, the calling one among them. Each piece writes its
+// The pieces on up to LoadThreads() threads, the calling one among them. Each piece writes its
 // own rows and its own range of the arena, so they share nothing while they run.
 bool FillAtOnce(const LoadInput& input, ByteSource& main, char delimiter, Sheet& sheet, bool header,
                 const std::vector<Piece>& pieces, std::size_t& textUsed, std::string& error) {
@@ -241,7 +243,7 @@ bool FillAtOnce(const LoadInput& input, ByteSource& main, char delimiter, Sheet&
       results[i] = FillAlone(input, delimiter, sheet, header, pieces[i], used[i], errors[i]);
   };
   std::vector<std::thread> helpers;
-  const unsigned threads = FillThreads(pieces.size());
+  const unsigned threads = LoadThreads(pieces.size());
   try {
     for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
   } catch (const std::system_error&) {
@@ -265,7 +267,7 @@ bool Load(const LoadInput& input, char delimiter, bool header, GsSheet* out, std
   ByteSource main = input.Main();
   ScanShape shape;
   const LoadTuning& tuning = TheLoadTuning();
-  const unsigned parts = FillThreads(MaxLoadThreads);
+  const unsigned parts = LoadThreads(MaxLoadThreads);
   const bool scanned =
       parts > 1 && input.Size().value_or(0) >= tuning.partedScanBytes
           ? ScanDelimitedInParts(input, delimiter, tuning.pieceBytes, parts, shape, error)
@@ -292,7 +294,7 @@ bool Load(const LoadInput& input, char delimiter, bool header, GsSheet* out, std
     bool filled = false;
     if (inRanges) {
       sheet->SizeTextArena(shape.textBound);
-      filled = pieces.size() > 1 && FillThreads(pieces.size()) > 1
+      filled = pieces.size() > 1 && LoadThreads(pieces.size()) > 1
                    ? FillAtOnce(input, main, delimiter, *sheet, header, pieces, textUsed, error)
                    : FillInTurn(main, delimiter, *sheet, header, pieces, true, textUsed, error);
       if (filled) sheet->TrimTextArena(textUsed);

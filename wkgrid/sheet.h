@@ -79,7 +79,6 @@ class Sheet {
   // The text at offset, NUL-terminated; "" for NoText.
   const char* Text(uint32_t offset) const;
   std::string_view TextView(uint32_t offset) const;
-  void ReserveText(std::size_t bytes) { arena_.reserve(bytes); }  // throws std::bad_alloc
 
   // For filling parts of a worksheet at the same time: the arena is made `bytes` long (less
   // than NoText), and each part stores its texts in a range of it of its own with PutTextAt,

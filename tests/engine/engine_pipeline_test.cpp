@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/file_io.h"
-#include "engine/lotus_format.h"
 #include "engine/paradox_writer.h"
 #include "engine/record_pipeline.h"
 #include "engine/spool.h"
@@ -75,32 +74,28 @@ Outcome Export(const std::string& path, int32_t format, int records, int bad = -
   return out;
 }
 
+// The writers that take a pipeline.
 struct Format {
   const char* name;
   int32_t code;
-  int records;  // within the format's limit
 };
 const Format kFormats[] = {
-    {"csv", 18, 5000},
-    {"dBase II", 5, 5000},
-    {"dBase III", 6, 5000},
-    {"Paradox", paradox::kFormatCode, 5000},
-    {"xls", kXlsFormatCode, 5000},
-    {"wks", lotus::kLotus123Format.formatCode, 2047},
-    {"wrk", lotus::kSymphonyFormat.formatCode, 5000},
-    {"wq1", lotus::kQuattroProFormat.formatCode, 5000},
+    {"dBase II", 5},
+    {"dBase III", 6},
+    {"Paradox", paradox::kFormatCode},
+    {"xls", kXlsFormatCode},
 };
 
-TEST_F(PipelineTest, EveryFormatWritesTheFileItWritesOneCallAtATime) {
+TEST_F(PipelineTest, EachWriterWritesTheFileItWritesOneCallAtATime) {
   for (const Format& f : kFormats) {
     SCOPED_TRACE(f.name);
     const std::string path = dir_.file("out.bin");
     SetPipelineFromRecord(UINT64_MAX);
-    ASSERT_EQ(Export(path, f.code, f.records).code, 0);
+    ASSERT_EQ(Export(path, f.code, 5000).code, 0);
     const std::string alone = ReadAll(path);
     for (const uint64_t from : {uint64_t{0}, uint64_t{1000}}) {
       SetPipelineFromRecord(from);
-      const Outcome o = Export(path, f.code, f.records);
+      const Outcome o = Export(path, f.code, 5000);
       ASSERT_EQ(o.code, 0) << o.message;
       EXPECT_TRUE(ReadAll(path) == alone) << "through the pipeline from record " << from;
     }
@@ -122,9 +117,9 @@ TEST_F(PipelineTest, AValueThatFailsThereFailsTheExportWithItsMessage) {
 
 TEST_F(PipelineTest, TheRecordPastAFixedLimitFailsInItsOwnCall) {
   SetPipelineFromRecord(0);
-  const Outcome o = Export(dir_.file("out.wks"), lotus::kLotus123Format.formatCode, 2100);
-  EXPECT_EQ(o.failedAt, 2047);
-  EXPECT_NE(o.message.find("record 2048"), std::string::npos) << o.message;
+  const Outcome o = Export(dir_.file("out.dbf"), 5, 65540);  // dBase II: 65,535 records
+  EXPECT_EQ(o.failedAt, 65535);
+  EXPECT_NE(o.message.find("record 65,536"), std::string::npos) << o.message;
 }
 
 // Every file operation of an export whose spool lives in its scratch file, failed in turn: the
