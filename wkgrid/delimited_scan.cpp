@@ -36,8 +36,9 @@ struct Stop {
 
 // Scans bytes fed to it from one or more sources in turn, counting from where it started: a
 // record start at the line given. Absorb continues it with the results of a scanner that
-// started where this one stopped.
-class Scanner {
+// started where this one stopped. Each on cache lines of its own: the scanners of parts read
+// at once sit side by side.
+class alignas(64) Scanner {
  public:
   Scanner(char delimiter, uint64_t pieceBytes, uint64_t startOffset, uint64_t startLine)
       : pieceBytes_(std::max<uint64_t>(pieceBytes, 1)), line_(startLine) {
