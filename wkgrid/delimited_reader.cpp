@@ -100,6 +100,16 @@ std::size_t DelimitedReader::PlainRun(std::string_view bytes, const bool* stops)
   return i;
 }
 
+int DelimitedReader::KeepRunThenGet(const bool* stops) {
+  for (;;) {
+    const std::string_view ahead = source_.Buffered();
+    const std::size_t run = PlainRun(ahead, stops);
+    KeepRun(ahead.data(), run);
+    source_.Skip(run);
+    if (run == 0 || run != ahead.size()) return source_.Get();
+  }
+}
+
 DelimitedReader::Result DelimitedReader::Fail(std::string text, uint64_t line) {
   error_ = "line " + std::to_string(line) + ": " + std::move(text);
   return Error;
@@ -140,7 +150,7 @@ DelimitedReader::Result DelimitedReader::Next() {
   }
   int c = source_.Peek();
   if (c < 0 && fieldSize_ == 0) {
-    if (source_.Failed()) return Fail("the file cannot be read", line_);
+    if (source_.Failed()) return Fail(reader_text::kCannotRead, line_);
     // After a delimiter the record still owes its last, empty field.
     if (atRecordStart_) return EndOfInput;
     atRecordStart_ = true;
@@ -150,17 +160,12 @@ DelimitedReader::Result DelimitedReader::Next() {
     source_.Get();
     uint64_t opened = line_;
     for (;;) {
-      const std::string_view ahead = source_.Buffered();
-      const std::size_t run = PlainRun(ahead, stopsQuoted_);
-      KeepRun(ahead.data(), run);
-      source_.Skip(run);
-      if (run != 0 && run == ahead.size()) continue;
-      c = source_.Get();
+      c = KeepRunThenGet(stopsQuoted_);
       if (c < 0) {
-        if (source_.Failed()) return Fail("the file cannot be read", line_);
-        return Fail("a quoted field that begins here is not closed", opened);
+        if (source_.Failed()) return Fail(reader_text::kCannotRead, line_);
+        return Fail(reader_text::kUnclosedQuote, opened);
       }
-      if (c == 0) return Fail("a NUL byte: this is not a text file", line_);
+      if (c == 0) return Fail(reader_text::kNulByte, line_);
       if (c == '"') {
         if (source_.Peek() == '"') {
           source_.Get();
@@ -176,18 +181,13 @@ DelimitedReader::Result DelimitedReader::Next() {
     // After the closing quote, anything up to the delimiter belongs to the field as written.
   }
   for (;;) {
-    const std::string_view ahead = source_.Buffered();
-    const std::size_t run = PlainRun(ahead, stopsBare_);
-    KeepRun(ahead.data(), run);
-    source_.Skip(run);
-    if (run != 0 && run == ahead.size()) continue;
-    c = source_.Get();
+    c = KeepRunThenGet(stopsBare_);
     if (c < 0) {
-      if (source_.Failed()) return Fail("the file cannot be read", line_);
+      if (source_.Failed()) return Fail(reader_text::kCannotRead, line_);
       return EndField(c);
     }
     if (c == delimiter_ || c == '\n' || c == '\r') return EndField(c);
-    if (c == 0) return Fail("a NUL byte: this is not a text file", line_);
+    if (c == 0) return Fail(reader_text::kNulByte, line_);
     Keep(c);
   }
 }

@@ -54,6 +54,14 @@ class ByteSource {
   bool failed_ = false;
 };
 
+// The reader's messages after "line N: ", which the scan of a whole text (delimited_scan.h)
+// gives for the same input too.
+namespace reader_text {
+inline constexpr const char* kCannotRead = "the file cannot be read";
+inline constexpr const char* kUnclosedQuote = "a quoted field that begins here is not closed";
+inline constexpr const char* kNulByte = "a NUL byte: this is not a text file";
+}  // namespace reader_text
+
 class DelimitedReader {
  public:
   // Bytes kept of one field: enough for 255 bytes of host text and one character more in any
@@ -87,6 +95,9 @@ class DelimitedReader {
   void KeepRun(const char* bytes, std::size_t n);
   // The length of the run at the start of bytes that holds no byte marked in stops.
   static std::size_t PlainRun(std::string_view bytes, const bool* stops);
+  // Keeps the bytes up to the next byte marked in stops, across blocks, and takes that byte:
+  // its value, or -1 at the end of the input.
+  int KeepRunThenGet(const bool* stops);
   Result Fail(std::string text, uint64_t line);
   Result EndField(int c);
 

@@ -1,10 +1,8 @@
 #include "wkgrid/delimited_scan.h"
 
 #include <algorithm>
-#include <atomic>
-#include <system_error>
-#include <thread>
 
+#include "wkgrid/share_on_threads.h"
 #include "wkgrid/sheet.h"
 #include "wkgrid/utf8_text.h"
 
@@ -162,9 +160,9 @@ class alignas(64) Scanner {
   std::string Message() const {
     const std::string line = "line " + std::to_string(stop_.line) + ": ";
     switch (stop_.kind) {
-      case Stop::NulByte: return line + "a NUL byte: this is not a text file";
-      case Stop::Unclosed: return line + "a quoted field that begins here is not closed";
-      case Stop::ReadFailed: return line + "the file cannot be read";
+      case Stop::NulByte: return line + reader_text::kNulByte;
+      case Stop::Unclosed: return line + reader_text::kUnclosedQuote;
+      case Stop::ReadFailed: return line + reader_text::kCannotRead;
       case Stop::TooManyColumns:
         return "line " + std::to_string(stop_.record + 1) + ": more than " +
                std::to_string(MaxColumns) + " columns";
@@ -365,29 +363,23 @@ bool ScanDelimitedInParts(const LoadInput& input, char delimiter, uint64_t piece
   ahead.reserve(count);
   for (std::size_t k = 0; k < count; ++k) ahead.emplace_back(delimiter, pieceBytes, starts[k], 1);
   std::vector<uint8_t> scanned(count, 0);
-  std::atomic<std::size_t> next{1};
-  auto work = [&] {
-    for (std::size_t k = next++; k < count; k = next++) {
-      ByteSource source = ByteSource::FromMemory(nullptr, 0);
-      OwnStream own;
-      if (!input.Range(starts[k], endOf(k) - starts[k], source, own)) continue;
-      ahead[k].Feed(source, starts[k]);
-      scanned[k] = 1;
-    }
-  };
-  std::vector<std::thread> helpers;
-  try {
-    for (unsigned t = 1; t < parts && t < count; ++t) helpers.emplace_back(work);
-  } catch (const std::system_error&) {
-    // Fewer threads than asked for: the ones there are share the parts.
-  }
-
-  // The first part on this thread, then each next part taken over or scanned again in turn.
+  // The first part on this thread, while the others read theirs ahead.
   Scanner& scan = ahead[0];
-  scan.ByteOrderMark(first);
-  bool ok = scan.Feed(first, 0);
-  work();
-  for (std::thread& t : helpers) t.join();
+  bool ok = false;
+  ShareOnThreads(
+      1, count, static_cast<unsigned>(std::min<std::size_t>(parts, count)),
+      [&] {
+        scan.ByteOrderMark(first);
+        ok = scan.Feed(first, 0);
+      },
+      [&](std::size_t k) {
+        ByteSource source = ByteSource::FromMemory(nullptr, 0);
+        OwnStream own;
+        if (!input.Range(starts[k], endOf(k) - starts[k], source, own)) return;
+        ahead[k].Feed(source, starts[k]);
+        scanned[k] = 1;
+      });
+  // Then each next part taken over, or scanned again in turn.
   for (std::size_t k = 1; ok && k < count; ++k) {
     if (scanned[k] && scan.AtRecordStart()) {
       ok = scan.Absorb(ahead[k]);

@@ -3,15 +3,12 @@
 // are then filled, several at a time on their own threads where there is more than one. No pass
 // holds more than one field of a piece at a time, so the memory is the worksheet's alone.
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <new>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -22,6 +19,7 @@
 #include "wkgrid/host_cell_text.h"
 #include "wkgrid/load_input.h"
 #include "wkgrid/load_tuning.h"
+#include "wkgrid/share_on_threads.h"
 #include "wkgrid/sheet.h"
 #include "wkgrid/utf8_text.h"
 #include "wkgrid/wkgrid.h"
@@ -120,8 +118,7 @@ bool FillRecords(DelimitedReader& reader, Sheet& sheet, bool header, int64_t fir
   // The rows of these records, the header row aside, are this piece's to make empty first.
   const int64_t firstRow = header ? std::max<int64_t>(first, 1) : first + 1;
   const int64_t lastRow = header ? end - 1 : end;
-  if (lastRow >= firstRow)
-    sheet.EmptyRows(static_cast<int32_t>(firstRow), static_cast<int32_t>(lastRow - firstRow + 1));
+  sheet.EmptyRows(static_cast<int32_t>(firstRow), static_cast<int32_t>(lastRow - firstRow + 1));
   int32_t column = 1;
   while (record < end) {
     const DelimitedReader::Result r = reader.Next();
@@ -237,20 +234,9 @@ bool FillAtOnce(const LoadInput& input, ByteSource& main, char delimiter, Sheet&
   std::vector<PieceResult> results(pieces.size(), PieceResult::NotDone);
   std::vector<std::string> errors(pieces.size());
   std::vector<std::size_t> used(pieces.size(), 0);
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i = next++; i < pieces.size(); i = next++)
-      results[i] = FillAlone(input, delimiter, sheet, header, pieces[i], used[i], errors[i]);
-  };
-  std::vector<std::thread> helpers;
-  const unsigned threads = LoadThreads(pieces.size());
-  try {
-    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
-  } catch (const std::system_error&) {
-    // Fewer threads than asked for: the ones there are share the pieces.
-  }
-  work();
-  for (std::thread& t : helpers) t.join();
+  ShareOnThreads(0, pieces.size(), LoadThreads(pieces.size()), [] {}, [&](std::size_t i) {
+    results[i] = FillAlone(input, delimiter, sheet, header, pieces[i], used[i], errors[i]);
+  });
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     if (results[i] == PieceResult::Failed) {
       error = errors[i];
