@@ -115,9 +115,7 @@ GS_API int32_t GS_WINAPI TBW_WriteRecord(int32_t handle) {
     } else {
       // The record past the format's limit fails here, after every record before it.
       if (env.pipeline != nullptr) s = env.pipeline->drain();
-      if (s.ok()) s = env.writer->record(env.values, env.recordCount);
-      // A writer that missed an error of its output still may not complete the file.
-      if (s.ok() && !env.output->status().ok()) s = env.output->status();
+      if (s.ok()) s = tblw::WriteRecord(*env.writer, *env.output, env.values, env.recordCount);
     }
     for (size_t i = 0; i < env.values.size(); ++i) SetMissing(env, i);
     env.recordBegun = false;

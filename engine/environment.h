@@ -144,12 +144,8 @@ int32_t Guarded(int32_t handle, Body&& body) {
   if (env == nullptr) return static_cast<int32_t>(ErrorCode::BadHandle);
   try {
     return body(*env);
-  } catch (const std::bad_alloc&) {
-    return Fail(*env, ErrorCode::OutOfMemory);
-  } catch (const std::exception& e) {
-    return Fail(*env, ErrorCode::Internal, e.what());
   } catch (...) {
-    return Fail(*env, ErrorCode::Internal);
+    return Fail(*env, CaughtFailure());
   }
 }
 

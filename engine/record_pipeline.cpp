@@ -15,6 +15,13 @@ uint64_t pipelineFrom = kDefaultPipelineFromRecord;
 
 }  // namespace
 
+Status WriteRecord(Writer& writer, const OutputFile& output, std::span<const Value> values,
+                   uint64_t index) {
+  Status s = writer.record(values, index);
+  if (s.ok() && !output.status().ok()) s = output.status();
+  return s;
+}
+
 uint64_t PipelineFromRecord() { return pipelineFrom; }
 void SetPipelineFromRecord(uint64_t record) { pipelineFrom = record; }
 
@@ -100,18 +107,12 @@ void RecordPipeline::run() {
     if (!failed_.load(std::memory_order_relaxed)) {
       try {
         for (size_t r = 0; r < ready_.records && s.ok(); ++r) {
-          s = writer_.record(
-              std::span<const Value>(ready_.values.data() + r * variables_, variables_),
-              ready_.first + r);
-          // A writer that missed an error of its output still may not complete the file.
-          if (s.ok() && !output_.status().ok()) s = output_.status();
+          s = WriteRecord(writer_, output_,
+                          std::span<const Value>(ready_.values.data() + r * variables_, variables_),
+                          ready_.first + r);
         }
-      } catch (const std::bad_alloc&) {
-        s = Status::Fail(ErrorCode::OutOfMemory);
-      } catch (const std::exception& e) {
-        s = Status::Fail(ErrorCode::Internal, e.what());
       } catch (...) {
-        s = Status::Fail(ErrorCode::Internal);
+        s = CaughtFailure();
       }
     }
     {

@@ -68,6 +68,11 @@ class RecordPipeline {
   std::thread thread_;
 };
 
+// Hands one record to the writer: its status, or the output's failure that the writer missed
+// (a writer that missed an error of its output still may not complete the file).
+Status WriteRecord(Writer& writer, const OutputFile& output, std::span<const Value> values,
+                   uint64_t index);
+
 // From which record on a table's records go through a pipeline, for writers worth one: a
 // small table is written in the caller's thread, one call at a time. Tests move it (0: from
 // the first record, UINT64_MAX: never).

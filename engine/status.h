@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -49,5 +51,19 @@ struct Status {
   // The text shown to the user: the code's text, then ": " and the detail when there is one.
   std::string message() const;
 };
+
+// Called in a catch block: the failure the exception being handled stands for (running out of
+// memory, or an internal fault with the exception's text).
+inline Status CaughtFailure() {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return Status::Fail(ErrorCode::OutOfMemory);
+  } catch (const std::exception& e) {
+    return Status::Fail(ErrorCode::Internal, e.what());
+  } catch (...) {
+    return Status::Fail(ErrorCode::Internal);
+  }
+}
 
 }  // namespace tblw
