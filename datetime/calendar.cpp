@@ -110,6 +110,27 @@ bool IsJulianDate(const Date64& d) {
   return d.month < 9 || (d.month == 9 && d.day < 14);
 }
 
+// The civil date of t = 4 * (count - 1721119) - 1 for a Gregorian day count, computed in Int.
+template <typename Int>
+void GregorianFromTerm(Int t, int32_t* month, int32_t* day, int32_t* year) {
+  const Int c = t / 146097;
+  Int d = (t % 146097) / 4;
+  const Int ya = (4 * d + 3) / 1461;
+  d = ((4 * d + 3) % 1461 + 4) / 4;
+  Int m = (5 * d - 3) / 153;
+  const Int dd = ((5 * d - 3) % 153 + 5) / 5;
+  Int yr = 100 * c + ya;
+  if (m < 10) {
+    m += 3;
+  } else {
+    m -= 9;
+    ++yr;
+  }
+  *month = static_cast<int32_t>(m);
+  *day = static_cast<int32_t>(dd);
+  *year = static_cast<int32_t>(yr);
+}
+
 }  // namespace
 
 namespace gs::datetime {
@@ -176,45 +197,14 @@ void JulianDayToDate(int32_t count, int32_t* month, int32_t* day, int32_t* year)
 }
 
 void GregorianDayToDate(int32_t count, int32_t* month, int32_t* day, int32_t* year) {
+  // 64-bit so every 32-bit count is exact; t fits 32 bits only up to day 538,592,031. Past
+  // day 1,721,119 every term is non-negative, where unsigned division is the same and cheaper.
   if (count > 1721119) {
-    // Every term is then non-negative, where unsigned division is the same and cheaper.
-    uint64_t t = 4 * (static_cast<uint64_t>(count) - 1721119) - 1;
-    uint64_t c = t / 146097;
-    uint64_t d = (t % 146097) / 4;
-    uint64_t ya = (4 * d + 3) / 1461;
-    d = ((4 * d + 3) % 1461 + 4) / 4;
-    uint64_t m = (5 * d - 3) / 153;
-    uint64_t dd = ((5 * d - 3) % 153 + 5) / 5;
-    uint64_t yr = 100 * c + ya;
-    if (m < 10) {
-      m += 3;
-    } else {
-      m -= 9;
-      ++yr;
-    }
-    *month = static_cast<int32_t>(m);
-    *day = static_cast<int32_t>(dd);
-    *year = static_cast<int32_t>(yr);
-    return;
-  }
-  // 64-bit so every 32-bit count is exact; t fits 32 bits only up to day 538,592,031.
-  int64_t t = 4 * (static_cast<int64_t>(count) - 1721119) - 1;
-  int64_t c = t / 146097;
-  int64_t d = (t % 146097) / 4;
-  int64_t ya = (4 * d + 3) / 1461;
-  d = ((4 * d + 3) % 1461 + 4) / 4;
-  int64_t m = (5 * d - 3) / 153;
-  int64_t dd = ((5 * d - 3) % 153 + 5) / 5;
-  int64_t yr = 100 * c + ya;
-  if (m < 10) {
-    m += 3;
+    GregorianFromTerm<uint64_t>(4 * (static_cast<uint64_t>(count) - 1721119) - 1, month, day,
+                                year);
   } else {
-    m -= 9;
-    ++yr;
+    GregorianFromTerm<int64_t>(4 * (static_cast<int64_t>(count) - 1721119) - 1, month, day, year);
   }
-  *month = static_cast<int32_t>(m);
-  *day = static_cast<int32_t>(dd);
-  *year = static_cast<int32_t>(yr);
 }
 
 int WeekdayIndex(const double* value) {
