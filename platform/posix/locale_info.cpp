@@ -109,16 +109,8 @@ class LoadedTimeLocale {
         // entry: an array that has lost entries, or a new, shorter one at the same address, is
         // never read past its terminator.
         const size_t count = entries_.size() - 1;
-        char* const* kept = entries_.data();
-        size_t i = 0;
-        for (; i + 4 <= count; i += 4) {
-          if (now[i] != kept[i]) return false;
-          if (now[i + 1] != kept[i + 1]) return false;
-          if (now[i + 2] != kept[i + 2]) return false;
-          if (now[i + 3] != kept[i + 3]) return false;
-        }
-        for (; i < count; ++i) {
-          if (now[i] != kept[i]) return false;
+        for (size_t i = 0; i < count; ++i) {
+          if (now[i] != entries_[i]) return false;
         }
         if (now[count] != nullptr) return false;
       }
@@ -152,31 +144,11 @@ class LoadedTimeLocale {
     }
 
    private:
-    // The kept text and its terminator against the bytes at the entry now, eight at a time.
-    // The entry held the kept text when it was seen, and only a text given to putenv can
-    // change in place, within the storage that held it: every byte compared lies in there.
-    static bool SameEight(const char* a, const char* b) {
-      uint64_t x = 0;
-      uint64_t y = 0;
-      std::memcpy(&x, a, 8);
-      std::memcpy(&y, b, 8);
-      return x == y;
-    }
+    // The kept text and its terminator against the bytes at the entry now. The entry held the
+    // kept text when it was seen, and only a text given to putenv can change in place, within
+    // the storage that held it: every byte compared lies in there.
     static bool SameText(const char* now, const std::string& kept) {
-      const char* k = kept.c_str();
-      const size_t n = kept.size() + 1;
-      size_t i = 0;
-      if (n < 8) {
-        for (; i < n; ++i) {
-          if (now[i] != k[i]) return false;
-        }
-        return true;
-      }
-      for (; i + 8 <= n; i += 8) {
-        if (!SameEight(now + i, k + i)) return false;
-      }
-      // The last eight bytes, overlapping those compared already.
-      return i == n || SameEight(now + n - 8, k + n - 8);
+      return std::memcmp(now, kept.c_str(), kept.size() + 1) == 0;
     }
 
     char** array_ = nullptr;
