@@ -8,7 +8,9 @@ const char* UsageText() {
          "       gridsend version\n"
          "       gridsend --help\n"
          "\n"
-         "Writes the worksheet INPUT (.csv, or tab-separated .tsv .tab .txt; UTF-8) to OUTPUT.\n"
+         "Writes the worksheet INPUT (.csv, or tab-separated .tsv .tab .txt; UTF-8) to OUTPUT,\n"
+         "a file (replaced only once the new one is complete), a device, a FIFO, or - for\n"
+         "standard output (then --type is needed).\n"
          "  --type TYPE        csv tab txt xls db db2 db3 wks wq1 wrk; by default from OUTPUT's\n"
          "                     extension (.csv .tab .txt .xls .db .dbf=db3 .wks .wq1 .wrk)\n"
          "  --range RANGE      cells such as A1:C100, rows counted from the first data row;\n"
@@ -18,7 +20,8 @@ const char* UsageText() {
          "                     without times (Paradox, dBase); ask: on the terminal, else no\n"
          "  --no-progress      no progress on standard error\n"
          "\n"
-         "Exit status: 0 the file was written, 1 the export failed, 2 usage or input error.\n";
+         "Exit status: 0 the file was written, 1 the export failed, 2 usage or input error,\n"
+         "128 + N ended by signal N (SIGINT, SIGTERM, SIGHUP, SIGPIPE; temporary files removed).\n";
 }
 
 namespace {

@@ -1,13 +1,17 @@
 // One export: load the worksheet, make a window for it, and hand both to the plug-in.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "cli/cell_range.h"
 #include "cli/file_type.h"
 #include "cli/host_ui.h"
+#include "cli/interrupts.h"
 #include "cli/plugin_entry.h"
 #include "cli/run.h"
+#include "platform/file_replace.h"
 #include "platform/window_handles.h"
 #include "wkgrid/wkgrid.h"
 
@@ -29,17 +33,36 @@ struct Worksheet {
   }
 };
 
+// True when both paths name one file (the same device and inode), through links too.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error) && !error;
+}
+
 }  // namespace
 
 int RunExport(const ExportOptions& o) {
+  InstallInterruptHandlers();
+  const bool toStandardOutput = o.output == "-";
   std::string type;
   if (o.type) {
     type = *o.type;
+  } else if (toStandardOutput) {
+    return InputError("writing to standard output (-) needs --type");
   } else if (auto fromPath = FileTypeFromPath(o.output)) {
     type = *fromPath;
   } else {
     return InputError("cannot tell the file type from '" + o.output + "'; give --type");
   }
+  std::string path = o.output;
+  if (toStandardOutput) {
+    const char* standardOutput = GsStandardOutputPath();
+    if (standardOutput == nullptr) {
+      return InputError("this build cannot write to standard output; give an output file");
+    }
+    path = standardOutput;
+  }
+  if (SameFile(o.input, path)) return InputError("the output file is the input file: " + o.output);
   std::optional<CellRange> range;
   if (o.range) {
     range = ParseCellRange(*o.range);
@@ -74,7 +97,7 @@ int RunExport(const ExportOptions& o) {
   ui.Watch(w.sheet, colFirst, colLast, rowCount);
 
   uint16_t written = CallExportData(1, 1, w.window, w.sheet, range->col1, range->row1,
-                                    range->col2, range->row2, o.output.c_str(), type.c_str());
+                                    range->col2, range->row2, path.c_str(), type.c_str());
   return written == 1 ? ExitWritten : ExitExportFailed;
 }
 

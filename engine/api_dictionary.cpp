@@ -22,11 +22,20 @@ GS_API int32_t GS_WINAPI TBW_InitUserDict(int32_t handle, int32_t count) {
       return tblw::Fail(env, ErrorCode::AlreadyOpen,
                         "the dictionary cannot change while the output file is open");
     }
-    if (count < 0 || count > tblw::kMaxVariables) {
-      return tblw::Fail(env, ErrorCode::BadVariable,
-                        "a dictionary holds 0 to " + std::to_string(tblw::kMaxVariables) +
-                            " variables, not " + std::to_string(count));
+    env.dictionaryInitialised = false;
+    env.dictionaryFailure = tblw::Status::Ok();
+    if (count < 0) {
+      env.dictionaryFailure = tblw::Status::Fail(
+          ErrorCode::BadVariable, "a dictionary holds 0 or more variables, not " +
+                                      std::to_string(count));
+    } else if (count > tblw::kMaxVariables) {
+      env.dictionaryFailure = tblw::Status::Fail(
+          ErrorCode::TooManyVariables,
+          std::to_string(count) + ", at most " + std::to_string(tblw::kMaxVariables));
     }
+    // Kept for the calls that follow: a caller that does not read this result still learns
+    // the reason from the next declaration.
+    if (!env.dictionaryFailure.ok()) return tblw::Fail(env, env.dictionaryFailure);
     const auto n = static_cast<size_t>(count);
     env.variables.assign(n, tblw::Variable{});
     env.declared.assign(n, 0);
@@ -46,6 +55,7 @@ GS_API int32_t GS_WINAPI TBW_AddUserVar(int32_t handle, int32_t index, const cha
       return tblw::Fail(env, ErrorCode::AlreadyOpen,
                         "the dictionary cannot change while the output file is open");
     }
+    if (!env.dictionaryFailure.ok()) return tblw::Fail(env, env.dictionaryFailure);
     if (!env.dictionaryInitialised) {
       return tblw::Fail(env, ErrorCode::DictionaryIncomplete,
                         "the number of variables has not been given");

@@ -13,6 +13,7 @@ extern "C" {
 GS_API int32_t GS_WINAPI TBW_OpenOutFile(int32_t handle, int32_t formatCode, const char* path) {
   return tblw::Guarded(handle, [&](Environment& env) {
     if (env.isOpen()) return tblw::Fail(env, ErrorCode::AlreadyOpen, env.target);
+    if (!env.dictionaryFailure.ok()) return tblw::Fail(env, env.dictionaryFailure);
     if (!env.dictionaryInitialised) {
       return tblw::Fail(env, ErrorCode::DictionaryIncomplete,
                         "the number of variables has not been given");

@@ -30,7 +30,9 @@ Status EngineHost::openScratch(std::unique_ptr<Scratch>& scratch) {
   Environment& env = env_;
   return Spool::Create(
       env.spoolBudget,
-      [&env](std::unique_ptr<Scratch>& file) { return ScratchFile::Create(env.target, file); },
+      [&env](std::unique_ptr<Scratch>& file) {
+        return ScratchFile::Create(env.output->scratchDirectory(), env.target, file);
+      },
       scratch);
 }
 

@@ -69,6 +69,7 @@ class Environment {
   TextSettings text;
 
   bool dictionaryInitialised = false;
+  Status dictionaryFailure;  // why the last TBW_InitUserDict refused its count
   std::vector<Variable> variables;
   std::vector<uint8_t> declared;
 

@@ -29,6 +29,8 @@ const char* ErrorText(ErrorCode code) {
     case ErrorCode::BadSetting: return "invalid delimiter or quote character";
     case ErrorCode::RecordIncomplete:
       return "the export was cut short in the middle of a record; the output file was not written";
+    case ErrorCode::TooManyVariables: return "too many columns";
+    case ErrorCode::FileTooLarge: return "the file is larger than this system allows";
   }
   return "unknown export engine error";
 }

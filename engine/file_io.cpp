@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/file_replace.h"
 
 namespace tblw::fileio {
 namespace {
@@ -54,8 +53,24 @@ int RealRemove(const char* path) {
   return errno != 0 ? errno : EIO;
 }
 
-constexpr Hooks kDefault{RealCreate, RealWrite, RealFlush, RealClose,
-                         RealRead,   RealRewind, RealReplace, RealRemove};
+int RealOpenStream(const char* path, const GsTarget* target, std::FILE** out) {
+  errno = 0;
+  *out = GsOpenStreamTarget(path, target);
+  if (*out == nullptr) return errno != 0 ? errno : EIO;
+  // The delivery writes large blocks; the stream's own buffer would only copy them once more.
+  std::setvbuf(*out, nullptr, _IONBF, 0);
+  return 0;
+}
+
+void RealAdopt(std::FILE* file, const GsTarget* target) { GsAdoptAttributes(file, target); }
+
+// A failed sync of the directory is not reported: the file is in place by then, and the
+// export has done what it can for it.
+void RealSyncDirectory(const char* path) { (void)GsSyncDirectoryOf(path); }
+
+constexpr Hooks kDefault{RealCreate,  RealWrite,  RealFlush,      RealClose,
+                         RealRead,    RealRewind, RealReplace,    RealRemove,
+                         RealOpenStream, RealAdopt, RealSyncDirectory};
 
 struct State {
   Hooks hooks = kDefault;
@@ -123,6 +138,14 @@ int Remove(const char* path) {
   return TheState().hooks.remove(path);
 }
 
+int OpenStream(const char* path, const GsTarget* target, std::FILE** out) {
+  *out = nullptr;
+  if (int e = Injected()) return e;
+  return TheState().hooks.openStream(path, target, out);
+}
+void Adopt(std::FILE* file, const GsTarget* target) { TheState().hooks.adopt(file, target); }
+void SyncDirectory(const char* path) { TheState().hooks.syncDirectory(path); }
+
 void InjectFault(uint64_t k, int error) {
   State& s = TheState();
   s.calls = 0;
@@ -143,8 +166,10 @@ Status IoStatus(Op op, int error, std::string_view path) {
   full = full || error == EDQUOT;
 #endif
   if (full) return Status::Fail(ErrorCode::DiskFull, std::move(detail));
+  if (error == EFBIG) return Status::Fail(ErrorCode::FileTooLarge, std::move(detail));
   switch (op) {
-    case Op::Create: return Status::Fail(ErrorCode::OpenFailed, std::move(detail));
+    case Op::Create:
+    case Op::OpenStream: return Status::Fail(ErrorCode::OpenFailed, std::move(detail));
     case Op::Write:
     case Op::Flush:
     case Op::Read:

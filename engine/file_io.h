@@ -1,6 +1,8 @@
 // The engine's one way to the file system. Every create, write, flush, close, read, rewind,
-// replace and remove goes through a table of hooks (the real calls by default), so tests can
-// swap a call or make the k-th call fail and see every failure path of the engine.
+// replace, remove and opening of a stream target goes through a table of hooks (the real calls
+// by default), so tests can swap a call or make the k-th call fail and see every failure path
+// of the engine. The attributes and the directory sync are hooks too, but best effort: they
+// report nothing and no fault is injected into them.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +10,11 @@
 #include <string_view>
 
 #include "engine/status.h"
+#include "platform/file_replace.h"
 
 namespace tblw::fileio {
 
-enum class Op { Create, Write, Flush, Close, Read, Rewind, Replace, Remove };
+enum class Op { Create, Write, Flush, Close, Read, Rewind, Replace, Remove, OpenStream };
 
 // Each hook returns 0 or an errno value.
 struct Hooks {
@@ -23,6 +26,9 @@ struct Hooks {
   int (*rewind)(std::FILE* file);
   int (*replace)(const char* from, const char* to);  // moves from onto to in one step
   int (*remove)(const char* path);
+  int (*openStream)(const char* path, const GsTarget* target, std::FILE** out);  // written into
+  void (*adopt)(std::FILE* file, const GsTarget* target);  // owner, group and mode kept
+  void (*syncDirectory)(const char* path);  // the directory entry of path to the disk
 };
 
 const Hooks& DefaultHooks();
@@ -40,6 +46,9 @@ int Read(std::FILE* file, void* data, size_t size, size_t* got);
 int Rewind(std::FILE* file);
 int Replace(const char* from, const char* to);
 int Remove(const char* path);
+int OpenStream(const char* path, const GsTarget* target, std::FILE** out);
+void Adopt(std::FILE* file, const GsTarget* target);
+void SyncDirectory(const char* path);
 
 // Fault injection: the k-th seam call from now on (1 = the next) fails with error; 0 disarms.
 // Calls are counted whether or not a fault is armed.
@@ -48,8 +57,9 @@ void ClearFault();
 bool FaultFired();
 uint64_t CallCount();  // seam calls since the last InjectFault or ClearFault
 
-// The engine status of a failed call: ENOSPC (and EDQUOT) give DiskFull, the rest OpenFailed,
-// WriteFailed or CloseFailed by the operation; the detail names the path and the system text.
+// The engine status of a failed call: ENOSPC (and EDQUOT) give DiskFull, EFBIG FileTooLarge,
+// the rest OpenFailed, WriteFailed or CloseFailed by the operation; the detail names the path
+// and the system text.
 Status IoStatus(Op op, int error, std::string_view path);
 
 }  // namespace tblw::fileio

@@ -1,58 +1,65 @@
 #include "engine/output_file.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <random>
 
 #include "engine/file_io.h"
-#include "platform/file_replace.h"
+#include "engine/temp_names.h"
+#include "platform/temp_files.h"
 
 namespace tblw {
 namespace {
+
+// The longest path a target may resolve to.
+constexpr size_t kMaxResolvedPath = 4096;
+
+// The copy of a finished file into a stream target goes in blocks of this size.
+constexpr size_t kDeliveryBlock = size_t{1} << 20;
+
+Status ResolveFailure(int error, const GsTarget& kind, const std::string& target) {
+  if (kind.kind == GS_TARGET_DANGLING) {
+    return Status::Fail(ErrorCode::OpenFailed,
+                        target + ": a symbolic link to a file that does not exist");
+  }
+  return fileio::IoStatus(fileio::Op::Create, error, target);
+}
+
+std::string TempDirectory() {
+  char dir[kMaxResolvedPath];
+  return GsTempDirectory(dir, sizeof dir) != 0 ? std::string(dir) : std::string();
+}
+
+}  // namespace
 
 std::string DirectoryOf(const std::string& path) {
   const size_t cut = path.find_last_of(GS_PATH_SEPARATORS);
   return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
-// A name no other file is likely to have: a per-process random start and a counter. The
-// exclusive create catches the rest. The name does not grow with the target's, so a target
-// whose name is at the system's limit still gets a temporary file.
-std::string UniqueName() {
-  static uint64_t next = [] {
-    std::random_device device;
-    const auto clock = static_cast<uint64_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
-    return (static_cast<uint64_t>(device()) << 32) ^ device() ^ clock;
-  }();
-  const uint64_t n = next++;
-  static const char kHex[] = "0123456789abcdef";
-  std::string name = ".tblw-";
-  for (int shift = 60; shift >= 0; shift -= 4) name.push_back(kHex[(n >> shift) & 0xF]);
-  name += ".tmp";
-  return name;
-}
-
-}  // namespace
-
-Status CreateFileBeside(const std::string& target, bool readBack, std::FILE** file,
-                        std::string* tempPath) {
-  const std::string directory = DirectoryOf(target);
+Status CreateFileIn(const std::string& directory, bool readBack, const std::string& what,
+                    std::FILE** file, std::string* tempPath, int* ticket) {
   int error = EEXIST;
+  *ticket = -1;
   for (int attempt = 0; attempt < 16 && error == EEXIST; ++attempt) {
-    *tempPath = directory + UniqueName();
+    *tempPath = directory + TempFileName();
+    // Kept before the file exists, so that from its first byte a signal can remove it.
+    *ticket = GsKeepTempName(tempPath->c_str());
     error = fileio::Create(tempPath->c_str(), readBack, file);
+    if (error != 0) {
+      GsForgetTempName(*ticket);
+      *ticket = -1;
+    }
   }
   if (error != 0) {
     tempPath->clear();
-    return fileio::IoStatus(fileio::Op::Create, error, target);
+    return fileio::IoStatus(fileio::Op::Create, error, what);
   }
   return Status::Ok();
 }
 
-BufferedFile::BufferedFile(std::FILE* file, std::string tempPath, std::string target)
-    : file_(file), tempPath_(std::move(tempPath)), target_(std::move(target)),
+BufferedFile::BufferedFile(std::FILE* file, std::string tempPath, int ticket, std::string target)
+    : file_(file), tempPath_(std::move(tempPath)), ticket_(ticket), target_(std::move(target)),
       buffer_(kBufferSize) {}
 
 BufferedFile::~BufferedFile() { closeAndRemove(); }
@@ -111,39 +118,47 @@ void BufferedFile::closeAndRemove() {
     fileio::Remove(tempPath_.c_str());
     tempPath_.clear();
   }
+  forgetName();
 }
 
+void BufferedFile::forgetName() {
+  GsForgetTempName(ticket_);
+  ticket_ = -1;
+}
+
+OutputFile::OutputFile(std::FILE* file, std::string tempPath, int ticket, std::string target)
+    : BufferedFile(file, std::move(tempPath), ticket, std::move(target)) {}
+
 Status OutputFile::Create(const std::string& target, std::unique_ptr<OutputFile>& out) {
+  GsTarget kind{};
+  std::string resolved(kMaxResolvedPath, '\0');
+  if (int e = GsResolveTarget(target.c_str(), resolved.data(), resolved.size(), &kind)) {
+    return ResolveFailure(e, kind, target);
+  }
+  resolved.resize(std::strlen(resolved.c_str()));
+  const bool stream = kind.kind == GS_TARGET_STREAM;
+  // A stream target's directory (/dev, say) is no place for a file.
+  std::string directory = stream ? TempDirectory() : DirectoryOf(resolved);
+  RemoveLeftovers(directory);
   std::FILE* file = nullptr;
   std::string tempPath;
-  if (Status s = CreateFileBeside(target, false, &file, &tempPath); !s.ok()) return s;
+  int ticket = -1;
+  if (Status s = CreateFileIn(directory, stream, target, &file, &tempPath, &ticket); !s.ok()) {
+    return s;
+  }
   // The stream's own buffer would only copy ours once more.
   std::setvbuf(file, nullptr, _IONBF, 0);
-  out.reset(new OutputFile(file, std::move(tempPath), target));
-  out->startsWriteback_ = true;
+  out.reset(new OutputFile(file, std::move(tempPath), ticket, target));
+  out->kind_ = kind;
+  out->resolved_ = std::move(resolved);
+  out->directory_ = std::move(directory);
+  out->startsWriteback_ = kind.kind == GS_TARGET_FILE;
   return Status::Ok();
 }
 
 Status OutputFile::commit() {
   Status s = drain();
-  // A file that replaces one is on the disk before it takes the old one's place, so that a
-  // crash never leaves the user's file lost or cut short; a new file is left to the system's
-  // own write-out, as any program's output is (the stream holds no buffer of its own).
-  if (s.ok() && GsPathExists(target_.c_str())) {
-    if (int e = fileio::Flush(file_)) s = fileio::IoStatus(fileio::Op::Flush, e, target_);
-  }
-  if (s.ok()) {
-    const int e = fileio::Close(file_);
-    file_ = nullptr;
-    if (e != 0) s = fileio::IoStatus(fileio::Op::Close, e, target_);
-  }
-  if (s.ok()) {
-    if (int e = fileio::Replace(tempPath_.c_str(), target_.c_str())) {
-      s = fileio::IoStatus(fileio::Op::Replace, e, target_);
-    } else {
-      tempPath_.clear();  // it is the target now
-    }
-  }
+  if (s.ok()) s = kind_.kind == GS_TARGET_STREAM ? deliverToStream() : replaceTarget();
   if (!s.ok()) {
     fail(s);
     closeAndRemove();
@@ -151,11 +166,72 @@ Status OutputFile::commit() {
   return s;
 }
 
-Status ScratchFile::Create(const std::string& target, std::unique_ptr<Scratch>& out) {
+Status OutputFile::replaceTarget() {
+  // A file that replaces one is on the disk before it takes the old one's place, so that a
+  // crash never leaves the user's file lost or cut short; a new file is left to the system's
+  // own write-out, as any program's output is (the stream holds no buffer of its own).
+  const bool replacing = kind_.kind == GS_TARGET_FILE;
+  if (replacing) {
+    if (int e = fileio::Flush(file_)) return fileio::IoStatus(fileio::Op::Flush, e, target_);
+  }
+  // Through the descriptor, before the name is the target's: no one can swap the file
+  // between the change and the file it was meant for.
+  fileio::Adopt(file_, &kind_);
+  const int closed = fileio::Close(file_);
+  file_ = nullptr;
+  if (closed != 0) return fileio::IoStatus(fileio::Op::Close, closed, target_);
+  if (int e = fileio::Replace(tempPath_.c_str(), resolved_.c_str())) {
+    return fileio::IoStatus(fileio::Op::Replace, e, target_);
+  }
+  tempPath_.clear();  // it is the target now
+  forgetName();
+  // Without this, a power cut could bring the old file's name back.
+  if (replacing) fileio::SyncDirectory(resolved_.c_str());
+  return Status::Ok();
+}
+
+Status OutputFile::deliverToStream() {
+  if (int e = fileio::Rewind(file_)) return fileio::IoStatus(fileio::Op::Rewind, e, target_);
+  std::FILE* stream = nullptr;
+  if (int e = fileio::OpenStream(resolved_.c_str(), &kind_, &stream)) {
+    return fileio::IoStatus(fileio::Op::OpenStream, e, target_);
+  }
+  std::vector<char> block(kDeliveryBlock);
+  int error = 0;
+  fileio::Op failed = fileio::Op::Write;
+  for (uint64_t left = written(); left > 0 && error == 0;) {
+    size_t got = 0;
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
+    if ((error = fileio::Read(file_, block.data(), want, &got)) != 0) {
+      failed = fileio::Op::Read;
+    } else if (got == 0) {
+      error = EIO;  // the temporary file is shorter than what was written to it
+      failed = fileio::Op::Read;
+    } else {
+      error = fileio::Write(stream, block.data(), got);
+      left -= got;
+    }
+  }
+  const int closed = fileio::Close(stream);
+  if (error == 0 && closed != 0) {
+    error = closed;
+    failed = fileio::Op::Close;
+  }
+  if (error != 0) return fileio::IoStatus(failed, error, target_);
+  closeAndRemove();
+  return Status::Ok();
+}
+
+Status ScratchFile::Create(const std::string& directory, const std::string& target,
+                           std::unique_ptr<Scratch>& out) {
   std::FILE* file = nullptr;
   std::string tempPath;
-  if (Status s = CreateFileBeside(target, true, &file, &tempPath); !s.ok()) return s;
-  out.reset(new ScratchFile(file, std::move(tempPath), "temporary file beside " + target));
+  int ticket = -1;
+  const std::string what = "temporary file beside " + target;
+  if (Status s = CreateFileIn(directory, true, what, &file, &tempPath, &ticket); !s.ok()) {
+    return s;
+  }
+  out.reset(new ScratchFile(file, std::move(tempPath), ticket, what));
   return Status::Ok();
 }
 

@@ -34,9 +34,11 @@ enum class ErrorCode : int32_t {
   Internal = -19,
   BadSetting = -20,        // a delimiter or quote character that cannot separate fields
   RecordIncomplete = -21,  // TBW_CloseFiles with a record begun but not written
+  TooManyVariables = -22,  // a dictionary past the engine's own variable limit
+  FileTooLarge = -23,      // a write past the system's file size limit (EFBIG)
 };
 // The codes run without a gap from Ok down to this one.
-inline constexpr ErrorCode kLastErrorCode = ErrorCode::RecordIncomplete;
+inline constexpr ErrorCode kLastErrorCode = ErrorCode::FileTooLarge;
 
 // The fixed text of a code, without detail. Never null.
 const char* ErrorText(ErrorCode code);

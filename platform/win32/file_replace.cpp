@@ -1,9 +1,13 @@
-// Win32: _O_EXCL creation, _commit, and MoveFileExA with MOVEFILE_REPLACE_EXISTING.
+// Win32: _O_EXCL creation that no other process may open, _commit, and MoveFileExA with
+// MOVEFILE_REPLACE_EXISTING. Devices and descriptors as targets, owners and modes are POSIX's:
+// here every target is a file.
 #include "platform/file_replace.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <io.h>
+#include <share.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <windows.h>
 
@@ -28,10 +32,37 @@ int ErrnoOf(DWORD error) {
 
 extern "C" {
 
+GS_API int GS_WINAPI GsResolveTarget(const char* path, char* resolved, size_t resolvedSize,
+                                     GsTarget* target) {
+  *target = GsTarget{GS_TARGET_NEW, -1, 0, -1, -1};
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EISDIR;
+    target->kind = GS_TARGET_FILE;
+  }
+  const size_t n = strlen(path);
+  if (n + 1 > resolvedSize) return ENAMETOOLONG;
+  memcpy(resolved, path, n + 1);
+  return 0;
+}
+
+GS_API FILE* GS_WINAPI GsOpenStreamTarget(const char* /*path*/, const GsTarget* /*target*/) {
+  errno = EINVAL;
+  return nullptr;
+}
+
+GS_API void GS_WINAPI GsAdoptAttributes(FILE* /*file*/, const GsTarget* /*target*/) {}
+
+// MOVEFILE_WRITE_THROUGH returns only once the move is on the disk.
+GS_API int GS_WINAPI GsSyncDirectoryOf(const char* /*path*/) { return 0; }
+
+GS_API const char* GS_WINAPI GsStandardOutputPath(void) { return nullptr; }
+
 GS_API FILE* GS_WINAPI GsCreateNewFile(const char* path, int readBack) {
-  const int fd = _open(path, (readBack ? _O_RDWR : _O_WRONLY) | _O_CREAT | _O_EXCL | _O_BINARY |
-                                 _O_NOINHERIT,
-                       _S_IREAD | _S_IWRITE);
+  // _SH_DENYRW: no other process may open the file while this one has it.
+  const int fd = _sopen(path, (readBack ? _O_RDWR : _O_WRONLY) | _O_CREAT | _O_EXCL | _O_BINARY |
+                                  _O_NOINHERIT,
+                        _SH_DENYRW, _S_IREAD | _S_IWRITE);
   if (fd < 0) return nullptr;
   FILE* f = _fdopen(fd, readBack ? "w+b" : "wb");
   if (f == nullptr) {

@@ -124,10 +124,23 @@ TEST_F(CallingOrder, CallsOutOfOrderOrOutOfRangeFailWithAClearMessage) {
        [](int32_t h, auto& p) { return TBW_OpenOutFile(h, 18, p.c_str()); },
        ErrorCode::DictionaryIncomplete, "not every variable has been declared..."},
       {"negative count", State::Fresh, [](int32_t h, auto&) { return TBW_InitUserDict(h, -1); },
-       ErrorCode::BadVariable, "invalid variable: a dictionary holds 0 to 16384 variables, not -1"},
+       ErrorCode::BadVariable, "invalid variable: a dictionary holds 0 or more variables, not -1"},
       {"huge count", State::Fresh,
-       [](int32_t h, auto&) { return TBW_InitUserDict(h, INT32_MAX); }, ErrorCode::BadVariable,
-       "invalid variable..."},
+       [](int32_t h, auto&) { return TBW_InitUserDict(h, INT32_MAX); },
+       ErrorCode::TooManyVariables, "too many columns: 2147483647, at most 16384"},
+      // A caller that does not read the count's result learns its reason from what follows.
+      {"variable after a refused count", State::Fresh,
+       [](int32_t h, auto&) {
+         TBW_InitUserDict(h, 40000);
+         return TBW_AddUserVar(h, 0, "a", 2, 255, 0);
+       },
+       ErrorCode::TooManyVariables, "too many columns: 40000, at most 16384"},
+      {"open after a refused count", State::Fresh,
+       [](int32_t h, auto& p) {
+         TBW_InitUserDict(h, 16385);
+         return TBW_OpenOutFile(h, 18, p.c_str());
+       },
+       ErrorCode::TooManyVariables, "too many columns: 16385, at most 16384"},
       {"value before open", State::Declared,
        [](int32_t h, auto&) { return TBW_SetVarString(h, 0, "x"); }, ErrorCode::FileNotOpen,
        "no output file is open: values come after TBW_OpenOutFile"},

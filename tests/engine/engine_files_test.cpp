@@ -154,14 +154,13 @@ TEST_F(OutputFiles, ADirectoryThatDoesNotExist) {
   ExpectUntouched();
 }
 
-TEST_F(OutputFiles, ATargetThatCannotBeReplaced) {
-  // rename cannot put a file in the place of a directory that holds something.
+TEST_F(OutputFiles, ADirectoryIsRefusedBeforeAnythingIsWritten) {
   const std::string busy = dir_.file("busy");
   std::filesystem::create_directory(busy);
   WriteAll(busy + "/keep", "kept");
   const testing::ExportOutcome r = ExportRows(busy, 3, "x");
-  EXPECT_EQ(r.code, Code(ErrorCode::CloseFailed));
-  EXPECT_TRUE(r.message.starts_with("cannot complete the output file: " + busy + ": ")) << r.message;
+  EXPECT_EQ(r.code, Code(ErrorCode::OpenFailed));
+  EXPECT_EQ(r.message, "cannot create the output file: " + busy + ": " + std::strerror(EISDIR));
   EXPECT_EQ(ReadAll(busy + "/keep"), "kept");
   EXPECT_EQ(dir_.entries(), (std::vector<std::string>{"busy", "out.csv"}));
 }

@@ -168,7 +168,7 @@ TEST(OutputPaths, PathsThatCannotBeWrittenFailWithTheEnginesText) {
     fs::path path;
     const char* message;  // how the engine's text begins
   } cases[] = {
-      {"a directory that holds a file", aDirectory, "cannot complete the output file: "},
+      {"a directory that holds a file", aDirectory, "cannot create the output file: "},
       {"a path under a file", aFile / "out.csv", "cannot create the output file: "},
       {"a directory that does not exist", dir / "missing" / "out.csv",
        "cannot create the output file: "},
