@@ -192,6 +192,12 @@ Status OutputFile::replaceTarget() {
 
 Status OutputFile::deliverToStream() {
   if (int e = fileio::Rewind(file_)) return fileio::IoStatus(fileio::Op::Rewind, e, target_);
+  // Read from here on through the open stream only, so that not even a kill leaves the file
+  // behind. Where the name cannot go yet, it goes with the file at the end.
+  if (fileio::Remove(tempPath_.c_str()) == 0) {
+    tempPath_.clear();
+    forgetName();
+  }
   std::FILE* stream = nullptr;
   if (int e = fileio::OpenStream(resolved_.c_str(), &kind_, &stream)) {
     return fileio::IoStatus(fileio::Op::OpenStream, e, target_);

@@ -69,8 +69,9 @@ TEST_F(OutputFiles, TheTargetChangesOnlyWhenTheFileIsComplete) {
   TBW_CloseEnvironment(h);
 }
 
-// A file that replaces one is synced to the disk before the replacement; a new one is left to
-// the system's write-out.
+// A file that replaces one is synced to the disk before the replacement, and its directory
+// after it; a new one is left to the system's write-out. Either gets its owner and mode through
+// its descriptor before it takes the target's name.
 TEST_F(OutputFiles, OnlyAReplacementIsSyncedFirst) {
   static std::vector<std::string> calls;
   fileio::Hooks hooks = fileio::DefaultHooks();
@@ -78,9 +79,17 @@ TEST_F(OutputFiles, OnlyAReplacementIsSyncedFirst) {
     calls.push_back("sync");
     return fileio::DefaultHooks().flush(f);
   };
+  hooks.adopt = [](std::FILE* f, const GsTarget* t) {
+    calls.push_back(t->kind == GS_TARGET_FILE ? "adopt the old file's" : "adopt a new file's");
+    fileio::DefaultHooks().adopt(f, t);
+  };
   hooks.replace = [](const char* from, const char* to) {
     calls.push_back("replace");
     return fileio::DefaultHooks().replace(from, to);
+  };
+  hooks.syncDirectory = [](const char* path) {
+    calls.push_back("sync the directory");
+    fileio::DefaultHooks().syncDirectory(path);
   };
   fileio::SetHooks(hooks);
   for (const bool replacing : {true, false}) {
@@ -92,7 +101,9 @@ TEST_F(OutputFiles, OnlyAReplacementIsSyncedFirst) {
     ASSERT_EQ(TBW_CloseFiles(h), 0);
     TBW_CloseEnvironment(h);
     const std::vector<std::string> expected =
-        replacing ? std::vector<std::string>{"sync", "replace"} : std::vector<std::string>{"replace"};
+        replacing ? std::vector<std::string>{"sync", "adopt the old file's", "replace",
+                                             "sync the directory"}
+                  : std::vector<std::string>{"adopt a new file's", "replace"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(ReadAll(target()), "name,when\r\na,\r\n");
   }
