@@ -68,9 +68,6 @@ GS_API FILE* GS_WINAPI GsCreateNewFile(const char* path, int readBack);
 /* Flushes the stream and writes its data through to the disk. 0, or an errno value. */
 GS_API int GS_WINAPI GsSyncFile(FILE* file);
 
-/* Non-zero when something (a file, a directory, ...) is at the path. */
-GS_API int GS_WINAPI GsPathExists(const char* path);
-
 /* Starts writing what has been written to the stream's file so far to the disk, without
    waiting for it, so that a later GsSyncFile has less left to wait for. Changes no data and
    reports nothing: where it cannot be done, nothing is done, and GsSyncFile still writes

@@ -242,11 +242,6 @@ GS_API int GS_WINAPI GsSyncFile(FILE* file) {
   return 0;
 }
 
-GS_API int GS_WINAPI GsPathExists(const char* path) {
-  struct stat s;
-  return lstat(path, &s) == 0 ? 1 : 0;
-}
-
 GS_API void GS_WINAPI GsStartWriteback(FILE* file) {
 #if defined(__linux__)
   // Only starts the write-out of the pages already in the page cache; an error of that

@@ -80,10 +80,6 @@ GS_API int GS_WINAPI GsSyncFile(FILE* file) {
   return 0;
 }
 
-GS_API int GS_WINAPI GsPathExists(const char* path) {
-  return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES ? 1 : 0;
-}
-
 // The system writes dirty pages out on its own; only the final flush waits for them.
 GS_API void GS_WINAPI GsStartWriteback(FILE* /*file*/) {}
 
