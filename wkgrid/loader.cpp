@@ -311,6 +311,27 @@ using namespace wk;
 
 extern "C" {
 
+int32_t GS_WINAPI WkLoadFileWith(const char* path, const WkLoadSettings* settings,
+                                 GsSheet* sheet, char* error, int32_t errorSize,
+                                 WkLoadReport* report) {
+  // Only the fields the caller's form of the settings has are read.
+  WkLoadSettings s{};
+  s.size = sizeof s;
+  if (settings != nullptr && settings->size > 0) {
+    std::memcpy(&s, settings, std::min<std::size_t>(sizeof s, static_cast<std::size_t>(settings->size)));
+  }
+  WkLoadOptions options{s.noHeader != 0 ? 0 : 1, s.delimiter};
+  const int32_t ok = WkLoadFile(path, &options, sheet, error, errorSize);
+  if (ok != 0 && report != nullptr && report->size >= static_cast<int32_t>(sizeof(WkLoadReport))) {
+    const int32_t size = report->size;
+    *report = WkLoadReport{};
+    report->size = size;
+    report->delimiter = s.delimiter;
+    std::strcpy(report->encoding, "UTF-8");
+  }
+  return ok;
+}
+
 int32_t GS_WINAPI WkLoadFile(const char* path, const WkLoadOptions* options, GsSheet* sheet,
                              char* error, int32_t errorSize) {
   if (sheet != nullptr) *sheet = 0;

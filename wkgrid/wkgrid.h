@@ -143,6 +143,52 @@ GS_API int32_t GS_WINAPI WkLoadBuffer(const char* data, size_t size,
                                       const WkLoadOptions* options, GsSheet* sheet,
                                       char* error, int32_t errorSize);
 
+/* ---- Loading with the whole set of reading rules -------------------------------------- */
+
+#define WK_INPUT_BY_NAME 0 /* by the path's extension; standard input is CSV */
+#define WK_INPUT_CSV 1
+#define WK_INPUT_TSV 2
+
+#define WK_DECIMAL_POINT 0 /* 1234.5 */
+#define WK_DECIMAL_COMMA 1 /* 1.234,5 and 1234,5 */
+#define WK_DECIMAL_AUTO 2  /* a comma where a semicolon file's numbers all use one */
+
+/* How a worksheet file is read. Zeroed, with size set, it reads as WkLoadFile does with a
+   header row. Fields past size are not read, so a host built against an older, shorter form
+   keeps working. */
+typedef struct WkLoadSettings {
+  int32_t size;              /* sizeof(WkLoadSettings) */
+  int32_t noHeader;          /* non-zero: the first row is data; titles A, B, ... */
+  int32_t inputType;         /* WK_INPUT_*: the kind of file where the name does not tell */
+  int32_t delimiter;         /* the byte between fields; 0: tab for .tsv .tab .txt, sniffed for
+                                .csv and standard input (comma, semicolon, tab or pipe) */
+  const char* encoding;      /* null or "": UTF-8, or what a byte order mark says; else any
+                                name iconv knows (cp1252, latin1, utf-16 ...) */
+  int32_t decimalMark;       /* WK_DECIMAL_* */
+  int32_t noTyping;          /* non-zero: every non-empty cell is text */
+  const char* textColumns;   /* columns kept as text: titles or letters, comma-separated */
+  const char* emptyTexts;    /* texts that mean an empty cell, comma-separated (NA,N/A) */
+  int32_t zonesToUtc;        /* non-zero: ISO date-times with a zone become UTC date-times */
+  const char* dateFormat;    /* a strftime-style pattern for other date styles, or null */
+} WkLoadSettings;
+
+/* What a load found out for itself, for the host to tell its user. */
+typedef struct WkLoadReport {
+  int32_t size;              /* sizeof(WkLoadReport) */
+  int32_t delimiter;         /* the delimiter used */
+  int32_t delimiterSniffed;  /* non-zero: found by looking at the first lines */
+  int32_t decimalComma;      /* non-zero: numbers were read with a decimal comma */
+  int32_t decimalCommaSniffed; /* non-zero: turned on by itself (WK_DECIMAL_AUTO) */
+  char encoding[32];         /* the encoding the bytes were read in ("UTF-8", "UTF-16LE" ...) */
+} WkLoadReport;
+
+/* WkLoadFile with every reading rule. path "-" is standard input, read once (a host names a
+   file called "-" as "./-"); a FIFO or any other input that cannot be read twice is read once
+   too. report may be null. Returns 1 and the worksheet, or 0 with a message, as WkLoadFile. */
+GS_API int32_t GS_WINAPI WkLoadFileWith(const char* path, const WkLoadSettings* settings,
+                                        GsSheet* sheet, char* error, int32_t errorSize,
+                                        WkLoadReport* report);
+
 GS_EXTERN_C_END
 
 #endif
