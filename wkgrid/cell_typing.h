@@ -14,6 +14,10 @@ struct TypedField {
   double number = 0.0;
 };
 
+// How a load types its fields beyond the fixed forms below (decimal mark, texts that mean an
+// empty cell, columns kept as text, ...). Default: the fixed forms alone.
+struct TypingRules {};
+
 // An empty field is empty. A number is the whole field in decimal notation (an optional
 // sign, digits with an optional point, an optional exponent), finite; no blanks, no
 // thousands separators, no hexadecimal, no "inf" or "nan". A date is YYYY-MM-DD (year 1 to

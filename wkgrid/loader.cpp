@@ -18,6 +18,7 @@
 #include "wkgrid/delimited_scan.h"
 #include "wkgrid/host_cell_text.h"
 #include "wkgrid/load_input.h"
+#include "wkgrid/load_plan.h"
 #include "wkgrid/load_tuning.h"
 #include "wkgrid/share_on_threads.h"
 #include "wkgrid/sheet.h"
@@ -111,8 +112,9 @@ bool StoreField(Sheet& sheet, Cell& cell, std::string_view field, bool truncated
 
 // Fills the records [first, first + count) (counted from 0, a header row included) from the
 // reader, which stands at the first of them.
-bool FillRecords(DelimitedReader& reader, Sheet& sheet, bool header, int64_t first,
+bool FillRecords(DelimitedReader& reader, Sheet& sheet, const LoadPlan& plan, int64_t first,
                  int64_t count, TextPlace& text, std::string& error) {
+  const bool header = plan.header;
   int64_t record = first;
   const int64_t end = first + count;
   // The rows of these records, the header row aside, are this piece's to make empty first.
@@ -172,9 +174,10 @@ std::vector<Piece> Pieces(const ScanShape& shape) {
 }
 
 // Every piece in turn from the start of the input, in the calling thread.
-bool FillInTurn(ByteSource& main, char delimiter, Sheet& sheet, bool header,
+bool FillInTurn(ByteSource& main, const LoadPlan& plan, Sheet& sheet,
                 const std::vector<Piece>& pieces, bool inRanges, std::size_t& textUsed,
                 std::string& error) {
+  const char delimiter = plan.delimiter;
   if (!main.Rewind()) {
     error = "the file cannot be read a second time";
     return false;
@@ -183,7 +186,7 @@ bool FillInTurn(ByteSource& main, char delimiter, Sheet& sheet, bool header,
   for (const Piece& piece : pieces) {
     TextPlace text = inRanges ? TextPlace::Range(piece.start.textStart, piece.textEnd)
                               : TextPlace::Appended();
-    if (!FillRecords(reader, sheet, header, piece.start.record, piece.count, text, error))
+    if (!FillRecords(reader, sheet, plan, piece.start.record, piece.count, text, error))
       return false;
     textUsed = text.At();
   }
@@ -196,8 +199,9 @@ enum class PieceResult : uint8_t { NotDone, Done, Failed };
 // Fills one piece from a stream or a view of its own. NotDone when the piece's bytes cannot
 // be reached that way (a file that cannot be opened again, an offset the C library cannot
 // seek to); the calling thread then fills every piece in turn instead.
-PieceResult FillAlone(const LoadInput& input, char delimiter, Sheet& sheet, bool header,
+PieceResult FillAlone(const LoadInput& input, const LoadPlan& plan, Sheet& sheet,
                       const Piece& piece, std::size_t& textUsed, std::string& error) {
+  const char delimiter = plan.delimiter;
   ByteSource source = ByteSource::FromMemory(nullptr, 0);
   OwnStream own;
   if (!input.Range(piece.start.offset, UINT64_MAX, source, own)) return PieceResult::NotDone;
@@ -208,7 +212,7 @@ PieceResult FillAlone(const LoadInput& input, char delimiter, Sheet& sheet, bool
                                  ? DelimitedReader(source, delimiter)
                                  : DelimitedReader(source, delimiter, piece.start.line);
     TextPlace text = TextPlace::Range(piece.start.textStart, piece.textEnd);
-    if (FillRecords(reader, sheet, header, piece.start.record, piece.count, text, error)) {
+    if (FillRecords(reader, sheet, plan, piece.start.record, piece.count, text, error)) {
       textUsed = text.At();
       result = PieceResult::Done;
     }
@@ -229,13 +233,13 @@ unsigned LoadThreads(std::size_t parts) {
 
 // The pieces on up to LoadThreads() threads, the calling one among them. Each piece writes its
 // own rows and its own range of the arena, so they share nothing while they run.
-bool FillAtOnce(const LoadInput& input, ByteSource& main, char delimiter, Sheet& sheet, bool header,
+bool FillAtOnce(const LoadInput& input, ByteSource& main, const LoadPlan& plan, Sheet& sheet,
                 const std::vector<Piece>& pieces, std::size_t& textUsed, std::string& error) {
   std::vector<PieceResult> results(pieces.size(), PieceResult::NotDone);
   std::vector<std::string> errors(pieces.size());
   std::vector<std::size_t> used(pieces.size(), 0);
   ShareOnThreads(0, pieces.size(), LoadThreads(pieces.size()), [] {}, [&](std::size_t i) {
-    results[i] = FillAlone(input, delimiter, sheet, header, pieces[i], used[i], errors[i]);
+    results[i] = FillAlone(input, plan, sheet, pieces[i], used[i], errors[i]);
   });
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     if (results[i] == PieceResult::Failed) {
@@ -244,12 +248,14 @@ bool FillAtOnce(const LoadInput& input, ByteSource& main, char delimiter, Sheet&
     }
   }
   if (std::find(results.begin(), results.end(), PieceResult::NotDone) != results.end())
-    return FillInTurn(main, delimiter, sheet, header, pieces, true, textUsed, error);
+    return FillInTurn(main, plan, sheet, pieces, true, textUsed, error);
   textUsed = used.back();
   return true;
 }
 
-bool Load(const LoadInput& input, char delimiter, bool header, GsSheet* out, std::string& error) {
+bool Load(const LoadInput& input, const LoadPlan& plan, GsSheet* out, std::string& error) {
+  const char delimiter = plan.delimiter;
+  const bool header = plan.header;
   ByteSource main = input.Main();
   ScanShape shape;
   const LoadTuning& tuning = TheLoadTuning();
@@ -281,11 +287,11 @@ bool Load(const LoadInput& input, char delimiter, bool header, GsSheet* out, std
     if (inRanges) {
       sheet->SizeTextArena(shape.textBound);
       filled = pieces.size() > 1 && LoadThreads(pieces.size()) > 1
-                   ? FillAtOnce(input, main, delimiter, *sheet, header, pieces, textUsed, error)
-                   : FillInTurn(main, delimiter, *sheet, header, pieces, true, textUsed, error);
+                   ? FillAtOnce(input, main, plan, *sheet, pieces, textUsed, error)
+                   : FillInTurn(main, plan, *sheet, pieces, true, textUsed, error);
       if (filled) sheet->TrimTextArena(textUsed);
     } else {
-      filled = FillInTurn(main, delimiter, *sheet, header, pieces, false, textUsed, error);
+      filled = FillInTurn(main, plan, *sheet, pieces, false, textUsed, error);
     }
     if (!filled) return false;
     if (!header) {
@@ -360,7 +366,10 @@ int32_t GS_WINAPI WkLoadFile(const char* path, const WkLoadOptions* options, GsS
     return 0;
   }
   std::string text;
-  const bool ok = Load(LoadInput::File(path, file), delimiter, header, sheet, text);
+  LoadPlan plan;
+  plan.delimiter = delimiter;
+  plan.header = header;
+  const bool ok = Load(LoadInput::File(path, file), plan, sheet, text);
   std::fclose(file);
   if (!ok) PutError(error, errorSize, name + ": " + text);
   return ok ? 1 : 0;
@@ -378,8 +387,10 @@ int32_t GS_WINAPI WkLoadBuffer(const char* data, size_t size, const WkLoadOption
                        ? static_cast<char>(options->delimiter)
                        : ',';
   std::string text;
-  bool ok = Load(LoadInput::Memory(data != nullptr ? data : "", size), delimiter, header, sheet,
-                 text);
+  LoadPlan plan;
+  plan.delimiter = delimiter;
+  plan.header = header;
+  bool ok = Load(LoadInput::Memory(data != nullptr ? data : "", size), plan, sheet, text);
   if (!ok) PutError(error, errorSize, text);
   return ok ? 1 : 0;
 }

@@ -180,6 +180,7 @@ typedef struct WkLoadReport {
   int32_t decimalComma;      /* non-zero: numbers were read with a decimal comma */
   int32_t decimalCommaSniffed; /* non-zero: turned on by itself (WK_DECIMAL_AUTO) */
   char encoding[32];         /* the encoding the bytes were read in ("UTF-8", "UTF-16LE" ...) */
+  int64_t textsCut;          /* texts cut to the library's longest text (32,767 bytes) */
 } WkLoadReport;
 
 /* WkLoadFile with every reading rule. path "-" is standard input, read once (a host names a
