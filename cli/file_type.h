@@ -10,6 +10,13 @@ namespace gs::cli {
 // .csv csv, .tab tab, .txt txt, .xls xls, .db db, .dbf db3, .wks wks, .wq1 wq1, .wrk wrk.
 std::optional<std::string> FileTypeFromPath(const std::string& path);
 
+// A --type as the plug-in is to receive it: one of the ten types in either case, as given, or
+// "dbf" (any case) as "db3"; nothing for any other text.
+std::optional<std::string> CheckedFileType(const std::string& type);
+
+// The types, for messages.
+inline constexpr const char* kFileTypeList = "csv tab txt xls db db2 db3 (or dbf) wks wq1 wrk";
+
 }  // namespace gs::cli
 
 #endif

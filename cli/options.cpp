@@ -3,22 +3,44 @@
 namespace gs::cli {
 
 const char* UsageText() {
-  return "usage: gridsend export INPUT OUTPUT [--type TYPE] [--range RANGE] [--no-header]\n"
-         "                       [--mixed-dates ask|yes|no] [--no-progress]\n"
+  return "usage: gridsend export INPUT OUTPUT [options]\n"
          "       gridsend version\n"
          "       gridsend --help\n"
          "\n"
-         "Writes the worksheet INPUT (.csv, or tab-separated .tsv .tab .txt; UTF-8) to OUTPUT,\n"
-         "a file (replaced only once the new one is complete), a device, a FIFO, or - for\n"
-         "standard output (then --type is needed).\n"
-         "  --type TYPE        csv tab txt xls db db2 db3 wks wq1 wrk; by default from OUTPUT's\n"
-         "                     extension (.csv .tab .txt .xls .db .dbf=db3 .wks .wq1 .wrk)\n"
-         "  --range RANGE      cells such as A1:C100, rows counted from the first data row;\n"
-         "                     by default every cell\n"
-         "  --no-header        INPUT's first row is data; the titles are A, B, C ...\n"
-         "  --mixed-dates ANS  the answer to the question about date columns with and\n"
-         "                     without times (Paradox, dBase); ask: on the terminal, else no\n"
-         "  --no-progress      no progress on standard error\n"
+         "Writes the worksheet INPUT (.csv, or tab-separated .tsv .tab .txt; - for standard\n"
+         "input) to OUTPUT: a file (replaced only once the new one is complete), a device, a\n"
+         "FIFO, or - for standard output (then --type is needed).\n"
+         "\n"
+         "Output:\n"
+         "  --type TYPE          csv tab txt xls db db2 db3 (or dbf) wks wq1 wrk; by default\n"
+         "                       from OUTPUT's extension (.csv .tab .txt .xls .db .dbf=db3\n"
+         "                       .wks .wq1 .wrk)\n"
+         "  --range RANGE        cells such as A1:C100, rows counted from the first data row;\n"
+         "                       by default every cell\n"
+         "  --mixed-dates ANS    the answer to the question about date columns with and\n"
+         "                       without times (Paradox, dBase); ask: on the terminal, else no\n"
+         "  --strict             a text the format must cut, or a character it cannot hold,\n"
+         "                       fails the export (the target stays as it was)\n"
+         "  --no-progress        no progress on standard error\n"
+         "\n"
+         "Reading INPUT:\n"
+         "  --no-header          the first row is data; the titles are A, B, C ...\n"
+         "  --input-type KIND    csv or tsv, where the name does not tell (standard input: csv)\n"
+         "  --encoding NAME      the input's encoding (cp1252, latin1, cp850, utf-16 ...);\n"
+         "                       by default UTF-8, or what a byte order mark says\n"
+         "  --delimiter CHAR     comma, semicolon, tab, pipe or any one character; by default\n"
+         "                       tab for .tsv .tab .txt, found from the first lines for .csv\n"
+         "  --decimal-comma      1.234,5 and 1234,5 are numbers (found by itself in a\n"
+         "                       semicolon file whose numbers all use a comma)\n"
+         "  --text COLUMNS       these columns (titles or letters, comma-separated) stay text\n"
+         "  --no-typing          every cell stays text\n"
+         "  --na TEXT[,TEXT...]  texts that mean an empty cell (none by default)\n"
+         "  --date-format PAT    another date style, such as %m/%d/%Y or %d.%m.%Y %H:%M\n"
+         "  --utc                date-times with a zone (Z, +01:00) become UTC date-times;\n"
+         "                       without it they stay text\n"
+         "\n"
+         "A field stays text where a number would not give its digits back: leading zeros,\n"
+         "more than 15 significant digits, a plus sign, unasked digit grouping.\n"
          "\n"
          "Exit status: 0 the file was written, 1 the export failed, 2 usage or input error,\n"
          "128 + N ended by signal N (SIGINT, SIGTERM, SIGHUP, SIGPIPE; temporary files removed).\n";
@@ -43,6 +65,21 @@ bool TakeValue(const std::vector<std::string>& args, std::size_t& i, const std::
     return true;
   }
   return false;
+}
+
+// The delimiter an option names: a word, an escape for tab, or the one byte itself.
+std::optional<char> DelimiterNamed(const std::string& v) {
+  static const struct {
+    const char* name;
+    char byte;
+  } names[] = {{"comma", ','}, {"semicolon", ';'}, {"tab", '\t'}, {"\\t", '\t'},
+               {"pipe", '|'},  {"space", ' '}};
+  for (const auto& n : names) {
+    if (v == n.name) return n.byte;
+  }
+  // A quote or a line break cannot separate fields; NUL would end the setting.
+  if (v.size() == 1 && v[0] != '"' && v[0] != '\n' && v[0] != '\r') return v[0];
+  return std::nullopt;
 }
 
 }  // namespace
@@ -91,6 +128,44 @@ std::optional<Invocation> ParseArguments(const std::vector<std::string>& args,
       o.header = false;
     } else if (a == "--no-progress") {
       o.progress = false;
+    } else if (a == "--decimal-comma") {
+      o.decimalComma = true;
+    } else if (a == "--no-typing") {
+      o.noTyping = true;
+    } else if (a == "--utc") {
+      o.zonesToUtc = true;
+    } else if (a == "--strict") {
+      o.strict = true;
+    } else if (TakeValue(args, i, "--encoding", value, error)) {
+      if (!error.empty()) return std::nullopt;
+      o.encoding = value;
+    } else if (TakeValue(args, i, "--delimiter", value, error)) {
+      if (!error.empty()) return std::nullopt;
+      o.delimiter = DelimiterNamed(*value);
+      if (!o.delimiter) {
+        error = "--delimiter takes comma, semicolon, tab, pipe or one character, not '" +
+                *value + "'";
+        return std::nullopt;
+      }
+    } else if (TakeValue(args, i, "--text", value, error)) {
+      if (!error.empty()) return std::nullopt;
+      o.textColumns = value;
+    } else if (TakeValue(args, i, "--na", value, error)) {
+      if (!error.empty()) return std::nullopt;
+      o.emptyTexts = value;
+    } else if (TakeValue(args, i, "--date-format", value, error)) {
+      if (!error.empty()) return std::nullopt;
+      o.dateFormat = value;
+    } else if (TakeValue(args, i, "--input-type", value, error)) {
+      if (!error.empty()) return std::nullopt;
+      if (*value == "csv") {
+        o.inputType = InputType::Csv;
+      } else if (*value == "tsv") {
+        o.inputType = InputType::Tsv;
+      } else {
+        error = "--input-type takes csv or tsv, not '" + *value + "'";
+        return std::nullopt;
+      }
     } else if (TakeValue(args, i, "--type", value, error)) {
       if (!error.empty()) return std::nullopt;
       o.type = value;

@@ -10,14 +10,28 @@ namespace gs::cli {
 
 enum class MixedDates { Ask, Yes, No };
 
+enum class InputType { ByName, Csv, Tsv };
+
 struct ExportOptions {
-  std::string input;
-  std::string output;
-  std::optional<std::string> type;   // handed to the plug-in as it stands
+  std::string input;   // "-": standard input
+  std::string output;  // "-": standard output
+  std::optional<std::string> type;   // checked, then handed to the plug-in as it stands
   std::optional<std::string> range;  // A1:C100
   bool header = true;
   MixedDates mixedDates = MixedDates::Ask;
   bool progress = true;
+  // How INPUT is read.
+  InputType inputType = InputType::ByName;
+  std::optional<std::string> encoding;
+  std::optional<char> delimiter;
+  bool decimalComma = false;
+  bool noTyping = false;
+  std::optional<std::string> textColumns;
+  std::optional<std::string> emptyTexts;  // --na
+  bool zonesToUtc = false;
+  std::optional<std::string> dateFormat;
+  // What may change on the way out.
+  bool strict = false;
 };
 
 enum class Command { Export, Version, Help };

@@ -1,5 +1,6 @@
 #include "cli/plugin_entry.h"
 
+#include "engine/tblw.h"
 #include "export/gridsend.h"
 
 namespace gs::cli {
@@ -14,6 +15,14 @@ uint16_t CallExportData(uint32_t a1, uint32_t a2, GsWindow window, GsSheet sheet
 
 uint32_t CallIdentifyVersion(GsVersionTarget target, uint16_t* lengthOut) {
   return _IdentifyDLLVersion(target, lengthOut);
+}
+
+bool SetEngineStrict(bool on) { return TBW_SetStrict(on ? 1 : 0) >= 0; }
+
+bool SetEngineRecordLimit(int32_t limit) { return TBW_SetRecordLimit(limit) >= 0; }
+
+int32_t EngineNote(int32_t column, ColumnNote* note) {
+  return TBW_GetLastNotes(column, &note->textsCut, &note->cutTo, &note->charsReplaced);
 }
 
 }  // namespace gs::cli

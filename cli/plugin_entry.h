@@ -19,6 +19,18 @@ uint16_t CallExportData(uint32_t a1, uint32_t a2, GsWindow window, GsSheet sheet
                         const char* fileType);
 uint32_t CallIdentifyVersion(GsVersionTarget target, uint16_t* lengthOut);
 
+// The engine's settings for the exports that follow, and what it noted of the last one. False
+// (or -1) where the engine the plug-in uses does not offer them, as a host's own may not.
+bool SetEngineStrict(bool on);
+bool SetEngineRecordLimit(int32_t limit);
+struct ColumnNote {
+  int32_t textsCut = 0;
+  int32_t cutTo = 0;  // the format's limit the texts were cut to
+  int32_t charsReplaced = 0;
+};
+// The number of columns of the last export closed, or -1; the note of one of them.
+int32_t EngineNote(int32_t column, ColumnNote* note);
+
 }  // namespace gs::cli
 
 #endif

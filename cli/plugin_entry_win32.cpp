@@ -115,4 +115,33 @@ uint32_t CallIdentifyVersion(GsVersionTarget target, uint16_t* lengthOut) {
   return identify(target, lengthOut);
 }
 
+namespace {
+
+// An engine call by name from the engine the plug-in has loaded; null where it lacks it.
+template <typename Fn>
+Fn EngineCall(const char* name) {
+  HMODULE engine = GetModuleHandleA("TBLW32.dll");
+  if (engine == nullptr) return nullptr;
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(engine, name)));
+}
+
+}  // namespace
+
+bool SetEngineStrict(bool on) {
+  auto set = EngineCall<int32_t(__stdcall*)(int32_t)>("TBW_SetStrict");
+  return set != nullptr && set(on ? 1 : 0) >= 0;
+}
+
+bool SetEngineRecordLimit(int32_t limit) {
+  auto set = EngineCall<int32_t(__stdcall*)(int32_t)>("TBW_SetRecordLimit");
+  return set != nullptr && set(limit) >= 0;
+}
+
+int32_t EngineNote(int32_t column, ColumnNote* note) {
+  auto get = EngineCall<int32_t(__stdcall*)(int32_t, int32_t*, int32_t*, int32_t*)>(
+      "TBW_GetLastNotes");
+  if (get == nullptr) return -1;
+  return get(column, &note->textsCut, &note->cutTo, &note->charsReplaced);
+}
+
 }  // namespace gs::cli

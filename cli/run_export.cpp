@@ -1,5 +1,6 @@
 // One export: load the worksheet, make a window for it, and hand both to the plug-in.
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -39,6 +40,82 @@ bool SameFile(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, error) && !error;
 }
 
+
+// The load settings the options ask for.
+WkLoadSettings SettingsFor(const ExportOptions& o) {
+  WkLoadSettings s{};
+  s.size = sizeof s;
+  s.noHeader = o.header ? 0 : 1;
+  s.inputType = o.inputType == InputType::Csv   ? WK_INPUT_CSV
+                : o.inputType == InputType::Tsv ? WK_INPUT_TSV
+                                                : WK_INPUT_BY_NAME;
+  s.delimiter = o.delimiter ? static_cast<unsigned char>(*o.delimiter) : 0;
+  s.encoding = o.encoding ? o.encoding->c_str() : nullptr;
+  s.decimalMark = o.decimalComma ? WK_DECIMAL_COMMA : WK_DECIMAL_AUTO;
+  s.noTyping = o.noTyping ? 1 : 0;
+  s.textColumns = o.textColumns ? o.textColumns->c_str() : nullptr;
+  s.emptyTexts = o.emptyTexts ? o.emptyTexts->c_str() : nullptr;
+  s.zonesToUtc = o.zonesToUtc ? 1 : 0;
+  s.dateFormat = o.dateFormat ? o.dateFormat->c_str() : nullptr;
+  return s;
+}
+
+void Note(const std::string& text) { std::fprintf(stderr, "note: %s\n", text.c_str()); }
+
+std::string Title(GsSheet sheet, int32_t column) {
+  std::string title(WK_MAX_TEXT_BYTES + 1, '\0');
+  GetColumnTitle(sheet, column, title.data());
+  title.resize(std::strlen(title.c_str()));
+  return title;
+}
+
+// What the load decided by itself, where it changes how values read.
+void NoteLoad(const WkLoadReport& report) {
+  if (report.decimalCommaSniffed != 0) {
+    Note("numbers are read with a decimal comma (1.234,5), as every number of this "
+         "semicolon-separated file has one");
+  }
+  if (report.delimiterSniffed != 0 && report.delimiter != ',') {
+    const int d = report.delimiter;
+    const std::string shown = d == '\t' ? std::string("tab") : std::string(1, static_cast<char>(d));
+    Note("fields are separated by '" + shown + "', as the first lines show");
+  }
+  if (report.textsCut > 0) {
+    Note(std::to_string(report.textsCut) + (report.textsCut == 1 ? " text" : " texts") +
+         " cut to " + std::to_string(WK_MAX_TEXT_BYTES) +
+         " bytes, the longest a worksheet cell holds");
+  }
+}
+
+// What the format changed, one line per column.
+void NoteExport(GsSheet sheet, int32_t colFirst) {
+  ColumnNote n;
+  const int32_t columns = EngineNote(0, &n);
+  for (int32_t i = 0; i < columns; ++i) {
+    if (EngineNote(i, &n) < 0 || (n.textsCut == 0 && n.charsReplaced == 0)) continue;
+    std::string parts;
+    if (n.textsCut > 0) {
+      parts = std::to_string(n.textsCut) + (n.textsCut == 1 ? " text" : " texts") + " cut to " +
+              std::to_string(n.cutTo) + " bytes";
+    }
+    if (n.charsReplaced > 0) {
+      if (!parts.empty()) parts += ", ";
+      parts += std::to_string(n.charsReplaced) +
+               (n.charsReplaced == 1 ? " character" : " characters") + " replaced by '?'";
+    }
+    Note("column \"" + Title(sheet, colFirst + i) + "\": " + parts);
+  }
+}
+
+// A worksheet of the titles of sheet and one row of empty cells: the plug-in always writes
+// the rows of a range, so a file of titles alone is written from this with no record kept.
+GsSheet TitlesOnly(GsSheet sheet) {
+  const int32_t columns = WkSheetColumns(sheet);
+  GsSheet one = WkCreateSheet(columns, 1);
+  for (int32_t c = 1; one != 0 && c <= columns; ++c) WkSetTitle(one, c, Title(sheet, c).c_str());
+  return one;
+}
+
 }  // namespace
 
 int RunExport(const ExportOptions& o) {
@@ -46,13 +123,18 @@ int RunExport(const ExportOptions& o) {
   const bool toStandardOutput = o.output == "-";
   std::string type;
   if (o.type) {
-    type = *o.type;
+    auto checked = CheckedFileType(*o.type);
+    if (!checked) {
+      return InputError("unknown type '" + *o.type + "'; the types are " + kFileTypeList);
+    }
+    type = *checked;
   } else if (toStandardOutput) {
     return InputError("writing to standard output (-) needs --type");
   } else if (auto fromPath = FileTypeFromPath(o.output)) {
     type = *fromPath;
   } else {
-    return InputError("cannot tell the file type from '" + o.output + "'; give --type");
+    return InputError("cannot tell the file type from '" + o.output + "'; give --type (" +
+                      kFileTypeList + ")");
   }
   std::string path = o.output;
   if (toStandardOutput) {
@@ -62,7 +144,9 @@ int RunExport(const ExportOptions& o) {
     }
     path = standardOutput;
   }
-  if (SameFile(o.input, path)) return InputError("the output file is the input file: " + o.output);
+  if (o.input != "-" && SameFile(o.input, path)) {
+    return InputError("the output file is the input file: " + o.output);
+  }
   std::optional<CellRange> range;
   if (o.range) {
     range = ParseCellRange(*o.range);
@@ -73,16 +157,32 @@ int RunExport(const ExportOptions& o) {
   if (!BindPlugin(error)) return InputError(error);
 
   Worksheet w;
-  WkLoadOptions load{o.header ? 1 : 0, 0};
-  char loadError[512];
-  if (!WkLoadFile(o.input.c_str(), &load, &w.sheet, loadError, sizeof loadError))
+  const WkLoadSettings settings = SettingsFor(o);
+  WkLoadReport report{};
+  report.size = sizeof report;
+  char loadError[1024];
+  if (!WkLoadFileWith(o.input.c_str(), &settings, &w.sheet, loadError, sizeof loadError, &report))
     return InputError(loadError);
+  NoteLoad(report);
+  if (o.strict && report.textsCut > 0) {
+    std::fprintf(stderr, "gridsend: --strict: %lld texts are longer than a worksheet cell holds\n",
+                 static_cast<long long>(report.textsCut));
+    return ExitExportFailed;
+  }
+  const GsSheet loaded = w.sheet;
   int32_t columns = WkSheetColumns(w.sheet);
   int32_t rows = WkSheetRows(w.sheet);
-  if (!range) {
-    if (rows == 0) return InputError("'" + o.input + "' has no data rows");
-    range = CellRange{1, 1, columns, rows};
+  // No data rows: the file gets its fields or title row and no records.
+  Worksheet titlesOnly;
+  const bool noRows = rows == 0;
+  if (noRows) {
+    if (range) return InputError("'" + o.input + "' has no data rows for --range");
+    titlesOnly.sheet = TitlesOnly(loaded);
+    if (titlesOnly.sheet == 0) return InputError("not enough memory for the worksheet");
+    rows = 1;
   }
+  const GsSheet sheet = noRows ? titlesOnly.sheet : loaded;
+  if (!range) range = CellRange{1, 1, columns, rows};
   std::string outside = CheckRangeInside(*range, columns, rows);
   if (!outside.empty()) return InputError(outside);
 
@@ -90,14 +190,23 @@ int RunExport(const ExportOptions& o) {
   if (w.window == 0) return InputError("no window handle is left");
   GsSetWindowText(w.window, o.input.c_str());
 
+  if (o.strict && !SetEngineStrict(true)) {
+    return InputError("--strict: the export engine in use cannot refuse cut texts");
+  }
+  if (noRows && !SetEngineRecordLimit(0)) {
+    return InputError("'" + o.input + "' has no data rows, and the export engine in use "
+                      "cannot write a table without records");
+  }
+
   HostUi ui(o.mixedDates, o.progress);
   int32_t colFirst = std::min(range->col1, range->col2);
   int32_t colLast = std::max(range->col1, range->col2);
   int32_t rowCount = std::max(range->row1, range->row2) - std::min(range->row1, range->row2) + 1;
-  ui.Watch(w.sheet, colFirst, colLast, rowCount);
+  ui.Watch(sheet, colFirst, colLast, rowCount);
 
-  uint16_t written = CallExportData(1, 1, w.window, w.sheet, range->col1, range->row1,
-                                    range->col2, range->row2, path.c_str(), type.c_str());
+  uint16_t written = CallExportData(1, 1, w.window, sheet, range->col1, range->row1, range->col2,
+                                    range->row2, path.c_str(), type.c_str());
+  if (written == 1) NoteExport(sheet, colFirst);
   return written == 1 ? ExitWritten : ExitExportFailed;
 }
 

@@ -2,6 +2,7 @@
 // target and moved onto it only when the file is complete, so a failed or cut-short export
 // leaves the target exactly as it was.
 #include "engine/environment.h"
+#include "engine/export_settings.h"
 #include "engine/tblw.h"
 
 using tblw::Environment;
@@ -13,6 +14,8 @@ extern "C" {
 GS_API int32_t GS_WINAPI TBW_OpenOutFile(int32_t handle, int32_t formatCode, const char* path) {
   return tblw::Guarded(handle, [&](Environment& env) {
     if (env.isOpen()) return tblw::Fail(env, ErrorCode::AlreadyOpen, env.target);
+    // A new export: the notes of the one before no longer speak for the host's last file.
+    tblw::ForgetNotes();
     if (!env.dictionaryFailure.ok()) return tblw::Fail(env, env.dictionaryFailure);
     if (!env.dictionaryInitialised) {
       return tblw::Fail(env, ErrorCode::DictionaryIncomplete,
@@ -40,6 +43,7 @@ GS_API int32_t GS_WINAPI TBW_OpenOutFile(int32_t handle, int32_t formatCode, con
     }
     Status s;
     try {
+      env.notes.begin(env.variables, env.strict);
       env.writer = factory(env.host);
       if (env.writer == nullptr) s = Status::Fail(ErrorCode::Internal, "no writer was made");
       if (s.ok()) s = env.writer->begin(env.variables);
@@ -84,7 +88,12 @@ GS_API int32_t GS_WINAPI TBW_CloseFiles(int32_t handle) {
       throw;
     }
     env.discardOutput();  // after a commit only the object goes; else the temporary file too
-    return s.ok() ? 0 : tblw::Fail(env, s);
+    if (!s.ok()) {
+      tblw::ForgetNotes();
+      return tblw::Fail(env, s);
+    }
+    tblw::PublishNotes(env.notes.notes());
+    return 0;
   });
 }
 

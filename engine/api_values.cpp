@@ -100,6 +100,12 @@ GS_API int32_t GS_WINAPI TBW_WriteRecord(int32_t handle) {
     }
     // After a failed write the file is lost; every later record reports the same failure.
     if (!env.failure.ok()) return tblw::Fail(env, env.failure);
+    if (env.recordLimit >= 0 && env.recordCount >= static_cast<uint64_t>(env.recordLimit)) {
+      // Past the host's limit: taken and dropped, the writer never sees it.
+      for (size_t i = 0; i < env.values.size(); ++i) SetMissing(env, i);
+      env.recordBegun = false;
+      return 0;
+    }
     if (env.pipeline == nullptr && env.writer->worthAPipeline() &&
         env.recordCount >= tblw::PipelineFromRecord()) {
       try {

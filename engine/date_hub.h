@@ -4,6 +4,7 @@
 // the same one the worksheet library reads dates with.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -31,6 +32,15 @@ bool DateValueInRange(double value);
 ClockTime DateValueTime(double value);
 // True when the value carries a time of day (a fraction of at least half a millisecond).
 bool DateValueHasTime(double value);
+
+// A serial or a day fraction rounded to the whole millisecond, as readers show a time: a date
+// that came as a day number of the toolkit carries binary noise in its last bits, which a
+// reader would show as 08:29:59.99 for 08:30 (and cut to 08:29:59). Exact for every serial up
+// to 9999, whose milliseconds stay below 2^53.
+inline double RoundToMillisecond(double days) {
+  constexpr double kMsPerDay = 86400000.0;
+  return std::round(days * kMsPerDay) / kMsPerDay;
+}
 
 // 31 December 9999 as a Date value.
 inline constexpr double kLastDateValue = 2958465.0;

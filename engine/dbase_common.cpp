@@ -14,6 +14,7 @@
 
 #include "engine/date_hub.h"
 #include "engine/scratch_reader.h"
+#include "engine/text_notes.h"
 #include "engine/value_text.h"
 
 namespace tblw::dbase {
@@ -218,7 +219,11 @@ class DbaseWriter final : public Writer {
           if (!s.ok()) return s;
           break;
         }
-        case VarType::Text: at = putText(i, values[i], at); break;
+        case VarType::Text: {
+          Status s = putText(i, values[i], recordIndex, at);
+          if (!s.ok()) return s;
+          break;
+        }
       }
     }
     // Widths only grow, so a record that is already too long is reported at once.
@@ -298,20 +303,37 @@ class DbaseWriter final : public Writer {
     lowerBound_[i] = width;
   }
 
-  // Returns the end of the spooled value.
-  uint8_t* putText(size_t i, const Value& v, uint8_t* at) {
+  // Moves `at` past the spooled value. A cut or a replaced character is noted, or in strict
+  // mode fails the record.
+  Status putText(size_t i, const Value& v, uint64_t recordIndex, uint8_t*& at) {
     std::string_view text;
+    TextNotes& notes = host_.textNotes();
     if (v.kind == ValueKind::Text && EncodesAsItStands(v.text)) {
       text = v.text;  // the same bytes in the code page
+      if (text.size() > kMaxTextLength) {
+        Status s = notes.cut(i, recordIndex, text.size(), kMaxTextLength);
+        if (!s.ok()) return s;
+        text = text.substr(0, kMaxTextLength);
+      }
     } else if (v.kind == ValueKind::Text) {
       DecodeHostText(v.text, decoded_);
-      EncodeCodePage(decoded_, format_.codePage, encoded_);
+      // One byte per character in the DOS code pages: cut as characters, never splitting one,
+      // and only what is kept counts as replaced.
+      if (decoded_.size() > kMaxTextLength) {
+        Status s = notes.cut(i, recordIndex, decoded_.size(), kMaxTextLength);
+        if (!s.ok()) return s;
+        decoded_.resize(kMaxTextLength);
+      }
+      char32_t first = 0;
+      const size_t replaced = EncodeCodePage(decoded_, format_.codePage, encoded_, &first);
+      if (Status s = notes.replaced(i, recordIndex, replaced, first, format_.codePage); !s.ok()) {
+        return s;
+      }
       text = encoded_;
     } else if (v.kind == ValueKind::Number) {
       encoded_ = ShortestNumberText(v.number);
       text = encoded_;
     }
-    // One byte per character in the DOS code pages: the cut never splits a character.
     const size_t n = std::min(text.size(), kMaxTextLength);
     *at++ = static_cast<uint8_t>(n);
     if (n != 0) std::memcpy(at, text.data(), n);
@@ -320,7 +342,8 @@ class DbaseWriter final : public Writer {
       st.textLength = n;
       raiseBound(i, n);
     }
-    return at + n;
+    at += n;
+    return Status::Ok();
   }
 
   // Moves `at` past the spooled value.

@@ -12,7 +12,8 @@
 //   lies past the field's decimals, fails with ValueTooLarge, naming column and record.
 // - Text variables are C fields: the host text in the format's DOS code page (a character the
 //   code page cannot hold becomes '?'), cut after 254 bytes (one byte per character, so the
-//   cut never splits one), left-aligned and space-padded.
+//   cut never splits one), left-aligned and space-padded. Each cut and each '?' is noted
+//   (text_notes.h); in strict mode either fails the record (TextTooLong, CharacterNotHeld).
 // - Date variables are D fields in dBase III and C fields of 8 in dBase II, both YYYYMMDD. The
 //   time of day is dropped; a date before the year 1 (or not a date at all) fails with
 //   DateOutOfRange.

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/export_settings.h"
 #include "engine/today.h"
 
 namespace tblw {
@@ -24,6 +25,9 @@ int32_t HandleOf(int slot, uint32_t generation) {
 
 }  // namespace
 
+Environment::Environment()
+    : strict(StrictSetting()), recordLimit(RecordLimitSetting()), host(*this) {}
+
 Sink& EngineHost::output() { return *env_.output; }
 
 Status EngineHost::openScratch(std::unique_ptr<Scratch>& scratch) {
@@ -39,6 +43,8 @@ Status EngineHost::openScratch(std::unique_ptr<Scratch>& scratch) {
 const TextSettings& EngineHost::textSettings() const { return env_.text; }
 
 CivilDay EngineHost::today() const { return Today(); }
+
+TextNotes& EngineHost::textNotes() { return env_.notes; }
 
 void Environment::discardOutput() {
   pipeline.reset();  // stops handing records to the writer

@@ -15,6 +15,7 @@
 #include "engine/output_file.h"
 #include "engine/record_pipeline.h"
 #include "engine/spool.h"
+#include "engine/text_notes.h"
 #include "engine/writer.h"
 
 namespace tblw {
@@ -54,6 +55,7 @@ class EngineHost : public WriterHost {
   Status openScratch(std::unique_ptr<Scratch>& scratch) override;
   const TextSettings& textSettings() const override;
   CivilDay today() const override;
+  TextNotes& textNotes() override;
 
  private:
   Environment& env_;
@@ -61,12 +63,16 @@ class EngineHost : public WriterHost {
 
 class Environment {
  public:
-  Environment() : host(*this) {}
+  Environment();
 
   // The message of the last failure; TBW_GetErrorMsg hands out its pointer.
   std::string lastMessage = "no error";
 
   TextSettings text;
+  // The process-wide settings as they were when the environment was opened
+  // (export_settings.h).
+  bool strict = false;
+  int64_t recordLimit = -1;  // records written at most; -1: no limit
 
   bool dictionaryInitialised = false;
   Status dictionaryFailure;  // why the last TBW_InitUserDict refused its count
@@ -91,6 +97,8 @@ class Environment {
   std::unique_ptr<RecordPipeline> pipeline;
   uint64_t recordCount = 0;
   Status failure;  // the first failed write; later records and the close report it again
+  // What the writer changed in the texts of this output.
+  TextNotes notes;
 
   EngineHost host;
 

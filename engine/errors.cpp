@@ -31,6 +31,8 @@ const char* ErrorText(ErrorCode code) {
       return "the export was cut short in the middle of a record; the output file was not written";
     case ErrorCode::TooManyVariables: return "too many columns";
     case ErrorCode::FileTooLarge: return "the file is larger than this system allows";
+    case ErrorCode::CharacterNotHeld:
+      return "a character cannot be held by the output format's code page";
   }
   return "unknown export engine error";
 }

@@ -100,16 +100,18 @@ Status PlanDate(const LotusFormat& format, double v, LotusCell& cell) {
   if (const auto serial = DateValueToSpreadsheetSerial(v)) {
     cell.kind = LotusCell::Kind::Number;
     cell.format = kFormatDateD1;
-    cell.number = *serial;
+    cell.number = RoundToMillisecond(*serial);
     cell.width = kDateD1Width;
     return Status::Ok();
   }
   if (!std::isfinite(v)) return Status::Fail(ErrorCode::DateOutOfRange);
   if (v >= 0.0 && v < 1.0) {  // a time of day alone
     if (format.timeFormat != 0) {
+      // 23:59:59.9996 rounds to the next midnight: 00:00:00, as the label form reads it.
+      const double rounded = RoundToMillisecond(v);
       cell.kind = LotusCell::Kind::Number;
       cell.format = format.timeFormat;
-      cell.number = v;
+      cell.number = rounded < 1.0 ? rounded : 0.0;
       cell.width = kTimeT1Width;
       return Status::Ok();
     }
@@ -127,35 +129,44 @@ Status PlanDate(const LotusFormat& format, double v, LotusCell& cell) {
 }  // namespace
 
 void PlanLabel(const LotusFormat& format, std::string_view hostText, LotusCell& cell,
-               std::u32string& scratch) {
+               std::u32string& scratch, LabelChange* change) {
+  LabelChange changed;
   if (EncodesAsItStands(hostText)) {
     // One byte per character either way: the cut at maxLabelChars is the same.
+    if (hostText.size() > format.maxLabelChars) changed.cutFrom = hostText.size();
     const std::string_view kept = hostText.substr(0, format.maxLabelChars);
     cell.text.assign(kept);
-    // A NUL is rare: looked for before anything is replaced.
-    if (kept.find('\0') != std::string_view::npos) {
-      std::replace(cell.text.begin(), cell.text.end(), '\0', '?');
-    }
   } else {
     DecodeHostText(hostText, scratch);
-    if (scratch.size() > format.maxLabelChars) scratch.resize(format.maxLabelChars);
-    EncodeCodePage(scratch, format.codePage, cell.text);
+    if (scratch.size() > format.maxLabelChars) {
+      changed.cutFrom = scratch.size();
+      scratch.resize(format.maxLabelChars);
+    }
+    changed.replaced =
+        EncodeCodePage(scratch, format.codePage, cell.text, &changed.firstReplaced);
+  }
+  // A NUL is rare: looked for before anything is replaced.
+  if (cell.text.find('\0') != std::string::npos) {
+    if (changed.replaced == 0) changed.firstReplaced = 0;
+    changed.replaced += static_cast<size_t>(std::count(cell.text.begin(), cell.text.end(), '\0'));
     std::replace(cell.text.begin(), cell.text.end(), '\0', '?');
   }
   cell.kind = LotusCell::Kind::Label;
   cell.format = kFormatDefault;
   cell.width = cell.text.size();
+  if (change != nullptr) *change = changed;
 }
 
 Status PlanCell(const LotusFormat& format, VarType type, const Value& value, LotusCell& cell,
-                std::u32string& scratch) {
+                std::u32string& scratch, LabelChange* change) {
   cell.kind = LotusCell::Kind::None;
   cell.width = 0;
+  if (change != nullptr) *change = LabelChange{};
   switch (value.kind) {
     case ValueKind::Missing:
       return Status::Ok();
     case ValueKind::Text:
-      if (!value.text.empty()) PlanLabel(format, value.text, cell, scratch);
+      if (!value.text.empty()) PlanLabel(format, value.text, cell, scratch, change);
       return Status::Ok();
     case ValueKind::Number:
       return type == VarType::Date ? PlanDate(format, value.number, cell)

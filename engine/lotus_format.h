@@ -9,7 +9,8 @@
 // Labels. Lotus labels are a prefix, the text and a NUL; 1-2-3 takes at most 240 characters
 // with the prefix, so the text is cut at 239. Quattro Pro labels are a prefix, a one-byte
 // length and the text; its input line takes 254 characters, so the text is cut at 254. Texts
-// are cut on a character boundary.
+// are cut on a character boundary; each cut value, and each character the code page lacks, is
+// noted (text_notes.h), or fails its record in strict mode.
 //
 // Code pages. The readers of these files decode bytes above 0x7F as a DOS code page, and they
 // do not agree on which: gnumeric reads .wks and .wrk as code page 850, LibreOffice's 1-2-3

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/text_notes.h"
+
 namespace tblw::lotus {
 namespace {
 
@@ -56,12 +58,19 @@ Status LotusWriter::record(std::span<const Value> values, uint64_t recordIndex) 
   }
   const auto row = static_cast<uint16_t>(rows_);
   rowUsed_ = 0;  // nothing of a record that failed half-way is kept
+  TextNotes& notes = host_.textNotes();
   for (size_t i = 0; i < values.size(); ++i) {
-    Status s = PlanCell(format_, variables_[i].type, values[i], cell_, scratchText_);
+    LabelChange change;
+    Status s = PlanCell(format_, variables_[i].type, values[i], cell_, scratchText_, &change);
     if (!s.ok()) {
       s.detail = Where(variables_[i], recordIndex);
       return s;
     }
+    if (change.cutFrom != 0) s = notes.cut(i, recordIndex, change.cutFrom, format_.maxLabelChars);
+    if (s.ok()) {
+      s = notes.replaced(i, recordIndex, change.replaced, change.firstReplaced, format_.codePage);
+    }
+    if (!s.ok()) return s;
     spoolCell(cell_, static_cast<uint16_t>(i), row);
   }
   return flushRow();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/text_notes.h"
 #include "engine/writer.h"
 
 namespace tblw {
@@ -55,8 +56,10 @@ class MemoryHost : public WriterHost {
   }
   const TextSettings& textSettings() const override { return text; }
   CivilDay today() const override { return day; }
+  TextNotes& textNotes() override { return notes; }
 
   MemorySink sink;
+  TextNotes notes;  // begun with no variables and not strict: a test begins it as it needs
   TextSettings text;
   CivilDay day{2026, 12, 22};
   int scratchCount = 0;

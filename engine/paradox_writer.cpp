@@ -19,7 +19,8 @@
 //  - a date's time of day is dropped (the user was asked about it); a date before 1 January
 //    100 fails with DateOutOfRange;
 //  - texts are written in code page 850, '?' for what it cannot hold, cut after 255
-//    characters and at a NUL.
+//    characters and at a NUL; each cut and each '?' is noted (text_notes.h), and in strict
+//    mode fails the record instead.
 #include "engine/paradox_writer.h"
 
 #include <algorithm>
@@ -34,6 +35,7 @@
 #include "engine/paradox_values.h"
 #include "engine/scratch_reader.h"
 #include "engine/text_codec.h"
+#include "engine/text_notes.h"
 
 namespace tblw {
 namespace paradox {
@@ -123,7 +125,7 @@ class ParadoxWriter final : public Writer {
     return "column " + f.declared + ", record " + std::to_string(recordIndex + 1);
   }
   bool NumberOf(const Value& v, double* number) const;
-  uint8_t* PutText(const Value& v, Field& f, uint8_t* at);
+  Status PutText(const Value& v, size_t i, Field& f, uint64_t recordIndex, uint8_t*& at);
   le::Bytes Header(size_t recordSize, size_t blockSize, uint64_t blocks) const;
   Status WriteBlocks(size_t recordSize, size_t blockSize, uint64_t blocks);
 
@@ -186,8 +188,10 @@ bool ParadoxWriter::NumberOf(const Value& v, double* number) const {
   }
 }
 
-// Spools a length byte and the text at `at`; returns the end.
-uint8_t* ParadoxWriter::PutText(const Value& v, Field& f, uint8_t* at) {
+// Spools a length byte and the text at `at`, and moves `at` past them. A cut or a replaced
+// character is noted, or in strict mode fails the record.
+Status ParadoxWriter::PutText(const Value& v, size_t i, Field& f, uint64_t recordIndex,
+                              uint8_t*& at) {
   std::string_view text;
   char digits[32];
   if (v.kind == ValueKind::Text) {
@@ -196,11 +200,22 @@ uint8_t* ParadoxWriter::PutText(const Value& v, Field& f, uint8_t* at) {
     const auto r = std::to_chars(digits, digits + sizeof digits, v.number);
     text = std::string_view(digits, static_cast<size_t>(r.ptr - digits));
   }
+  TextNotes& notes = host_.textNotes();
   // Plain ASCII is the same bytes in the code page, one per character.
-  if (!EncodesAsItStands(text)) {
+  if (EncodesAsItStands(text)) {
+    if (text.size() > kMaxAlphaSize) {
+      if (Status s = notes.cut(i, recordIndex, text.size(), kMaxAlphaSize); !s.ok()) return s;
+      text = text.substr(0, kMaxAlphaSize);
+    }
+  } else {
     DecodeHostText(text, decoded_);
-    if (decoded_.size() > kMaxAlphaSize) decoded_.resize(kMaxAlphaSize);  // one byte each
-    EncodeCodePage(decoded_, kCodePage, encoded_);
+    if (decoded_.size() > kMaxAlphaSize) {  // one byte each: cut as characters
+      if (Status s = notes.cut(i, recordIndex, decoded_.size(), kMaxAlphaSize); !s.ok()) return s;
+      decoded_.resize(kMaxAlphaSize);
+    }
+    char32_t first = 0;
+    const size_t replaced = EncodeCodePage(decoded_, kCodePage, encoded_, &first);
+    if (Status s = notes.replaced(i, recordIndex, replaced, first, kCodePage); !s.ok()) return s;
     text = encoded_;
   }
   const size_t n = std::min(text.size(), kMaxAlphaSize);
@@ -210,7 +225,8 @@ uint8_t* ParadoxWriter::PutText(const Value& v, Field& f, uint8_t* at) {
     alphaSize_ += n - std::max<size_t>(f.width, 1);  // a field takes at least one byte
     f.width = n;
   }
-  return at + n;
+  at += n;
+  return Status::Ok();
 }
 
 Status ParadoxWriter::record(std::span<const Value> values, uint64_t recordIndex) {
@@ -255,7 +271,11 @@ Status ParadoxWriter::record(std::span<const Value> values, uint64_t recordIndex
         }
         break;
       }
-      case VarType::Text: at = PutText(v, f, at); break;
+      case VarType::Text: {
+        Status s = PutText(v, i, f, recordIndex, at);
+        if (!s.ok()) return Fail(s);
+        break;
+      }
     }
   }
   if (RecordSize() > kMaxRecordSize) {

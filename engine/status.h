@@ -29,16 +29,18 @@ enum class ErrorCode : int32_t {
   TooManyRecords = -14,      // more records than the format's row or record limit
   ValueTooLarge = -15,       // a number that the format's widest numeric field cannot hold
   DateOutOfRange = -16,      // a date that the format cannot hold
-  TextTooLong = -17,         // a text past the format's limit where cutting it is not allowed
+  TextTooLong = -17,         // a text past the format's limit where it may not be cut (xls,
+                             // and every format in strict mode)
   OutOfMemory = -18,
   Internal = -19,
   BadSetting = -20,        // a delimiter or quote character that cannot separate fields
   RecordIncomplete = -21,  // TBW_CloseFiles with a record begun but not written
   TooManyVariables = -22,  // a dictionary past the engine's own variable limit
   FileTooLarge = -23,      // a write past the system's file size limit (EFBIG)
+  CharacterNotHeld = -24,  // strict: a character the format's code page lacks
 };
 // The codes run without a gap from Ok down to this one.
-inline constexpr ErrorCode kLastErrorCode = ErrorCode::FileTooLarge;
+inline constexpr ErrorCode kLastErrorCode = ErrorCode::CharacterNotHeld;
 
 // The fixed text of a code, without detail. Never null.
 const char* ErrorText(ErrorCode code);

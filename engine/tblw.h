@@ -1,6 +1,7 @@
 /* The export engine's public interface: environments, the variable dictionary, the output
-   file and its records, error texts and the delimited-text settings. Every function returns
-   a negative error code on failure (engine/status.h lists them) and never throws.
+   file and its records, error texts, the delimited-text settings, and the process-wide
+   settings and notes. Every function returns a negative error code on failure
+   (engine/status.h lists them) and never throws.
    Compiles as C and as C++. */
 #ifndef GRIDSEND_ENGINE_TBLW_H
 #define GRIDSEND_ENGINE_TBLW_H
@@ -43,6 +44,28 @@ GS_API int32_t GS_WINAPI TBW_WriteRecord(int32_t handle);
 GS_API int32_t GS_WINAPI TBW_CloseFiles(int32_t handle);
 /* Throws away an output still open, and frees the environment. */
 GS_API int32_t GS_WINAPI TBW_CloseEnvironment(int32_t handle);
+
+/* ---- Process-wide settings and notes: one export at a time ------------------------------ */
+
+/* Strict (on non-zero): where a format would cut a text to its limit or write '?' for a
+   character its code page lacks, the record fails instead ("a text is too long for the output
+   format: column NAME, record 17: 300 bytes, at most 254"), so no file is written. Read by
+   each environment when it is opened. Returns 0. */
+GS_API int32_t GS_WINAPI TBW_SetStrict(int32_t on);
+/* The records written at most (-1: no limit, the default): TBW_WriteRecord past them succeeds
+   and writes nothing, so limit 0 gives a file of the variable names alone. Read by each
+   environment when it is opened. Returns 0, or a negative code for a limit below -1. */
+GS_API int32_t GS_WINAPI TBW_SetRecordLimit(int32_t limit);
+/* What the format changed in the texts of the last export whose file TBW_CloseFiles put in
+   place (kept after TBW_CloseEnvironment; forgotten when an output is opened, or closed
+   without its file): for variable, the texts cut, the limit they were cut to (bytes, which are
+   characters in the formats that cut: dBase 254, Paradox 255, wks and wrk 239, wq1 254; 0 when
+   none was cut) and the characters written as '?' (in the values: the variable names, which
+   each format fits to its own naming rules, are not counted). Null pointers are not written;
+   a variable outside the export gives zeros. Returns the export's number of variables, or -1
+   when no export's notes are kept. */
+GS_API int32_t GS_WINAPI TBW_GetLastNotes(int32_t variable, int32_t* textsCut, int32_t* cutTo,
+                                          int32_t* charsReplaced);
 
 GS_EXTERN_C_END
 

@@ -201,10 +201,21 @@ bool EncodesAsItStands(std::string_view text) {
   return GsHostTextIsUtf8() != 0;
 }
 
-void EncodeCodePage(std::u32string_view text, CodePage page, std::string& out) {
+const char* CodePageName(CodePage page) {
+  switch (page) {
+    case CodePage::Cp437: return "437";
+    case CodePage::Cp850: return "850";
+    case CodePage::Cp1252: break;
+  }
+  return "1252";
+}
+
+size_t EncodeCodePage(std::u32string_view text, CodePage page, std::string& out,
+                      char32_t* firstReplaced) {
   out.clear();
   out.reserve(text.size());
   const ReverseTable& reverse = Reverse(page);
+  size_t replaced = 0;
   for (char32_t cp : text) {
     if (cp < 0x80) {
       out.push_back(static_cast<char>(cp));
@@ -212,8 +223,14 @@ void EncodeCodePage(std::u32string_view text, CodePage page, std::string& out) {
     }
     auto it = std::lower_bound(reverse.begin(), reverse.end(), cp,
                                [](const auto& entry, char32_t key) { return entry.first < key; });
-    out.push_back(it != reverse.end() && it->first == cp ? static_cast<char>(it->second) : '?');
+    if (it != reverse.end() && it->first == cp) {
+      out.push_back(static_cast<char>(it->second));
+      continue;
+    }
+    if (replaced++ == 0 && firstReplaced != nullptr) *firstReplaced = cp;
+    out.push_back('?');
   }
+  return replaced;
 }
 
 void EncodeUtf16(std::u32string_view text, std::u16string& out) {

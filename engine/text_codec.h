@@ -15,8 +15,13 @@ void DecodeHostText(std::string_view text, std::u32string& out);
 
 enum class CodePage { Cp437, Cp850, Cp1252 };
 
-// One byte per code point; a code point the code page cannot hold becomes '?'.
-void EncodeCodePage(std::u32string_view text, CodePage page, std::string& out);
+// The code page's number, for messages: "437", "850", "1252".
+const char* CodePageName(CodePage page);
+
+// One byte per code point; a code point the code page cannot hold becomes '?'. Returns how
+// many did, and the first of them in *firstReplaced (when given and there was one).
+size_t EncodeCodePage(std::u32string_view text, CodePage page, std::string& out,
+                      char32_t* firstReplaced = nullptr);
 // True when text is plain ASCII on a UTF-8 host: then decoding it and encoding it in any of the
 // DOS code pages, or as 8-bit BIFF text, gives the same bytes, and a writer may take it as it
 // stands.

@@ -14,6 +14,8 @@
 
 namespace tblw {
 
+class TextNotes;  // text_notes.h
+
 // The variable types of TBW_AddUserVar.
 enum class VarType : int32_t { Numeric = 1, Text = 2, Date = 4 };
 
@@ -78,6 +80,9 @@ class WriterHost {
   virtual Status openScratch(std::unique_ptr<Scratch>& scratch) = 0;
   virtual const TextSettings& textSettings() const = 0;
   virtual CivilDay today() const = 0;
+  // Where a writer reports each text it cuts and each character its code page lacks; begun
+  // for the dictionary before Writer::begin, read once the file is complete.
+  virtual TextNotes& textNotes() = 0;
 };
 
 class Writer {

@@ -37,7 +37,6 @@ constexpr uint16_t kFormatTime = biff::format::kFirstUserIndex + 2;
 // Four FONT records: the format reserves the first four (and never uses index 4).
 constexpr int kFontCount = 4;
 constexpr uint16_t kFontHeight = 200;  // 10 points
-constexpr double kMsPerDay = 86400000.0;
 
 // Memory allowed to the table that finds repeated texts: the text plus a node's bookkeeping.
 constexpr size_t kSharedTextBudget = 64u << 20;
@@ -211,15 +210,13 @@ Status XlsWriter::putValue(uint16_t row, uint16_t column, const Value& value) {
     // A time of day alone (the worksheet hands times over as bare day fractions): a spreadsheet
     // keeps it as the fraction under a time format. Midnight of 30 December 1899 reads the
     // same way, since its value is 0 as well.
-    const double rounded = std::round(value.number * kMsPerDay) / kMsPerDay;
+    const double rounded = RoundToMillisecond(value.number);
     biff::PutNumber(row_, row, column, kXfTime, rounded < 1.0 ? rounded : 0.0);
     return Status::Ok();
   }
   if (const auto serial = DateValueToSpreadsheetSerial(value.number)) {
-    // To the whole millisecond, as the hub reads the time of day: a date that came as a day
-    // number of the toolkit carries binary noise in its last bits, which a reader would show as
-    // 00:00:00.99 for 00:00:01.
-    const double rounded = std::round(*serial * kMsPerDay) / kMsPerDay;
+    // To the whole millisecond, as the hub reads the time of day.
+    const double rounded = RoundToMillisecond(*serial);
     biff::PutNumber(row_, row, column, DateValueHasTime(value.number) ? kXfDateTime : kXfDate,
                     rounded);
     return Status::Ok();

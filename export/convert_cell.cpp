@@ -8,8 +8,30 @@
 #include "export/column_typing.h"
 #include "export/format_code.h"
 #include "outside/worksheet.h"
+#include "platform/host_text.h"
 
 namespace {
+
+// The length of the longest start of a host text of more than limit bytes that ends on a
+// character boundary and keeps within limit: never inside a UTF-8 sequence or a double-byte
+// character.
+size_t HostTextCut(const char* text, size_t limit) {
+  if (GsHostTextIsUtf8() != 0) {
+    size_t n = limit;
+    // Back over the continuation bytes to the start of the character that crosses the limit,
+    // which begins at most three bytes before it.
+    while (n > 0 && limit - n < 3 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    return n;
+  }
+  // A trail byte can look like a lead byte: the boundary is found walking forward.
+  size_t at = 0;
+  while (at < limit) {
+    const size_t length = GsHostTextIsLeadByte(static_cast<unsigned char>(text[at])) != 0 ? 2 : 1;
+    if (at + length > limit) break;
+    at += length;
+  }
+  return at;
+}
 
 // The room FormatDateTime is given for a date and time text.
 constexpr uint16_t kDateTimeTextSize = 40;
@@ -34,7 +56,9 @@ void DateTimeText(const CellRecord& record, const double& dayNumber, char* text)
 
 void CopyCellText(char* text, const char* source) {
   if (source == nullptr) source = "";
-  const size_t n = strnlen(source, kCellTextSize - 1);
+  constexpr size_t kLimit = kCellTextSize - 1;
+  size_t n = strnlen(source, kLimit + 1);
+  if (n > kLimit) n = HostTextCut(source, kLimit);
   std::memcpy(text, source, n);
   text[n] = '\0';
 }

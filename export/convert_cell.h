@@ -10,7 +10,9 @@ inline constexpr int32_t kConvertNumber = 1;   // in *number
 inline constexpr int32_t kConvertText = 2;     // in text
 inline constexpr int32_t kConvertMissing = 3;  // neither is written
 
-inline constexpr int kCellTextSize = 256;  // the text buffer: 255 bytes and a NUL
+// The text buffer: the longest text of the worksheet library (32,767 bytes) and a NUL. One per
+// run, never one per cell.
+inline constexpr int kCellTextSize = 32768;
 
 // The DayNumber of 30 December 1899, from which the dates of Date columns count.
 inline constexpr double EpochBase = 2415019.0;
@@ -25,5 +27,7 @@ int32_t ConvertCell(CellRecord* record, int32_t columnType, char* text, double* 
 // smaller ones (times of day alone, dates before the calendar's day 1) and NaN are not.
 double ShiftToEpoch(double dayNumber);
 
-// Copies a text the worksheet library hands back into a cell text buffer, cut at 255 bytes.
+// Copies a text the worksheet library hands back into a cell text buffer, cut at
+// kCellTextSize - 1 bytes on a host character boundary (a host's own library may hand out a
+// longer text).
 void CopyCellText(char* text, const char* source);

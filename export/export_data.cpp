@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr int kTitleSize = 256;
+// The longest title the worksheet library hands out and its NUL; one buffer per run.
+constexpr int kTitleSize = kCellTextSize;
 
 struct Run {
   GsWindow window = 0;
@@ -41,7 +42,10 @@ struct Run {
 // Declares variable i for the column colFirst + i, named by its trimmed title. False, with
 // the exit's message, when a Paradox title is empty or the engine refuses a variable.
 bool DeclareVariables(Run& run, std::string& message) {
-  char title[kTitleSize] = {};  // kept between columns, as the worksheet library leaves it
+  // Kept between columns, as the worksheet library leaves it; the engine reads at most 255
+  // bytes of the name it makes of it.
+  std::vector<char> buffer(kTitleSize, '\0');
+  char* const title = buffer.data();
   for (int32_t i = 0; i < run.colCount; ++i) {
     GetColumnTitle(run.sheet, run.colFirst + i, title);
     title[kTitleSize - 1] = '\0';
@@ -85,7 +89,8 @@ enum class LoopEnd { Done, ReadFailed, WriteFailed };
 
 LoopEnd WriteRecords(const Run& run) {
   CellRecord record;
-  char text[kCellTextSize];
+  std::vector<char> buffer(kCellTextSize);  // for every cell of the run
+  char* const text = buffer.data();
   double number = 0.0;
   for (int32_t j = 0; j < run.rowCount; ++j) {
     for (int32_t k = 0; k < run.colCount; ++k) {

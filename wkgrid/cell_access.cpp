@@ -20,7 +20,8 @@ bool IsTextKind(uint8_t kind) {
 
 int32_t CopyOut(char* buffer, std::string_view text) {
   if (buffer == nullptr) return 0;
-  // Stored texts are already at most 255 bytes; generated ones are short. Cut all the same.
+  // Stored texts are already at most MaxTextBytes; generated ones are short. Cut all the same:
+  // the caller's buffer holds MaxTextBytes and the NUL.
   std::size_t n = CutHostOnCharBoundary(text);
   if (n > 0) std::memcpy(buffer, text.data(), n);
   buffer[n] = '\0';
@@ -129,7 +130,8 @@ const char* GS_WINAPI FormatCellText(GsWindow /*window*/, CellRecord* record,
                                      int32_t* /*scratch*/, int32_t /*fifteen*/,
                                      int32_t /*two*/) {
   // Copied, not handed out from the arena: the caller may keep the pointer after the
-  // worksheet is gone, and the text must stay until the next call.
+  // worksheet is gone, and the text must stay until the next call. One buffer per thread
+  // (32 KB), whatever the worksheet holds.
   thread_local char shown[MaxTextBytes + 1];
   RecordPlace p = LocateRecord(record);
   if (p.cell == nullptr) {

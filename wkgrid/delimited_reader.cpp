@@ -77,20 +77,29 @@ bool DelimitedReader::Rewind() {
   return source_.Rewind();
 }
 
+bool DelimitedReader::Grow() {
+  if (large_) return fieldSize_ < capacity_;
+  large_ = std::make_unique_for_overwrite<char[]>(KeptBytes);
+  std::memcpy(large_.get(), field_, fieldSize_);
+  capacity_ = KeptBytes;
+  return true;
+}
+
 void DelimitedReader::Keep(int c) {
-  if (fieldSize_ < KeptBytes)
-    field_[fieldSize_++] = static_cast<char>(c);
+  if (fieldSize_ < capacity_ || Grow())
+    (large_ ? large_.get() : field_)[fieldSize_++] = static_cast<char>(c);
   else
     truncated_ = true;
 }
 
 void DelimitedReader::KeepRun(const char* bytes, std::size_t n) {
-  const std::size_t room = KeptBytes - fieldSize_;
+  if (n > capacity_ - fieldSize_) Grow();
+  const std::size_t room = capacity_ - fieldSize_;
   if (n > room) {
     truncated_ = true;
     n = room;
   }
-  if (n != 0) std::memcpy(field_ + fieldSize_, bytes, n);
+  if (n != 0) std::memcpy((large_ ? large_.get() : field_) + fieldSize_, bytes, n);
   fieldSize_ += n;
 }
 

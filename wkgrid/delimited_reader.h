@@ -1,13 +1,16 @@
 // A streaming reader of delimited text (RFC 4180 quoting) that hands out one field at a time
-// and keeps at most a few hundred bytes of any field, so a huge line costs no memory.
+// and keeps at most KeptBytes of any field, so a huge line costs no more memory than that.
 #ifndef GRIDSEND_WKGRID_DELIMITED_READER_H
 #define GRIDSEND_WKGRID_DELIMITED_READER_H
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "wkgrid/wkgrid.h"
 
 namespace wk {
 
@@ -64,11 +67,14 @@ inline constexpr const char* kNulByte = "a NUL byte: this is not a text file";
 
 class DelimitedReader {
  public:
-  // Bytes kept of one field: enough for 255 bytes of host text and one character more in any
-  // code page (a character takes at most four bytes of UTF-8 and gives at least one byte of
-  // host text), so that the caller can still cut the converted field on a character boundary
-  // at 255 bytes and knows that it was longer.
-  static constexpr std::size_t KeptBytes = 1024;
+  // Bytes kept of one field: enough for the longest text of the worksheet (WK_MAX_TEXT_BYTES)
+  // and one character more in any code page (a character takes at most four bytes of UTF-8
+  // and gives at least one byte of host text), so that the caller can still cut the converted
+  // field on a character boundary there and knows that it was longer.
+  static constexpr std::size_t KeptBytes = 4 * (WK_MAX_TEXT_BYTES + 1);
+  // Most fields are short: they go into a buffer of this size inside the reader, and only a
+  // longer field makes the reader take KeptBytes of its own.
+  static constexpr std::size_t InlineBytes = 1024;
 
   enum Result {
     FieldInRecord,  // a field, and more follow in its record
@@ -84,13 +90,16 @@ class DelimitedReader {
 
   Result Next();
   // The field just read: its bytes (at most KeptBytes of them), whether it was longer.
-  std::string_view Field() const { return {field_, fieldSize_}; }
+  std::string_view Field() const { return {Bytes(), fieldSize_}; }
   bool Truncated() const { return truncated_; }
   const std::string& ErrorText() const { return error_; }
   // Restarts at the first byte.
   bool Rewind();
 
  private:
+  const char* Bytes() const { return large_ ? large_.get() : field_; }
+  // Room for at least one more byte where there is any: false when KeptBytes are taken.
+  bool Grow();
   void Keep(int c);
   void KeepRun(const char* bytes, std::size_t n);
   // The length of the run at the start of bytes that holds no byte marked in stops.
@@ -106,7 +115,9 @@ class DelimitedReader {
   // The bytes that end a run of plain field bytes, outside and inside quotes.
   bool stopsBare_[256] = {};
   bool stopsQuoted_[256] = {};
-  char field_[KeptBytes];  // a fixed buffer: a field's bytes go in with one small copy
+  char field_[InlineBytes];  // a fixed buffer: a field's bytes go in with one small copy
+  std::unique_ptr<char[]> large_;  // KeptBytes, once a field has needed more than InlineBytes
+  std::size_t capacity_ = InlineBytes;  // of the buffer in use
   std::size_t fieldSize_ = 0;
   bool truncated_ = false;
   bool atRecordStart_ = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "wkgrid/input_decode.h"
 #include "wkgrid/share_on_threads.h"
 #include "wkgrid/sheet.h"
 #include "wkgrid/utf8_text.h"
@@ -10,8 +11,9 @@ namespace wk {
 namespace {
 
 // What a byte is to the scan: part of a field (Plain, High for 0x80 and above, which sanitising
-// may widen), or a byte that ends or changes it.
-enum ByteClass : uint8_t { Plain, High, Delimiter, LineFeed, CarriageReturn, Quote, Nul };
+// may widen), or a byte that ends or changes it. NotUtf8 is no byte's class: TakeRun gives it
+// for a run that is not well-formed UTF-8.
+enum ByteClass : uint8_t { Plain, High, Delimiter, LineFeed, CarriageReturn, Quote, Nul, NotUtf8 };
 
 // The grammar of DelimitedReader::Next, byte by byte, in the states between two bytes.
 enum class State : uint8_t {
@@ -26,10 +28,40 @@ enum class State : uint8_t {
 // What stopped a scan, kept apart from its text: a part scanned ahead of the parts before it
 // counts its lines and records from its own start, and its message is made once they are known.
 struct Stop {
-  enum Kind : uint8_t { None, NulByte, Unclosed, ReadFailed, TooManyColumns, TooManyRows };
+  enum Kind : uint8_t {
+    None, NulByte, Unclosed, ReadFailed, TooManyColumns, TooManyRows, NotUtf8
+  };
   Kind kind = None;
-  uint64_t line = 0;   // NulByte, Unclosed, ReadFailed
+  uint64_t line = 0;   // NulByte, Unclosed, ReadFailed, NotUtf8
   int64_t record = 0;  // TooManyColumns: the record's index
+  uint64_t offset = 0;  // NotUtf8: of the first byte of the sequence, in the input
+};
+
+// The well-formedness of UTF-8 (RFC 3629: no overlongs, no surrogates, nothing above
+// U+10FFFF), one byte at a time, so that a character may continue in the next block.
+class Utf8Check {
+ public:
+  // False when byte cannot come next.
+  bool Take(uint8_t byte) {
+    if (need_ == 0) {
+      if (byte < 0x80) return true;
+      if (byte < 0xC2 || byte > 0xF4) return false;
+      need_ = byte < 0xE0 ? 1 : byte < 0xF0 ? 2 : 3;
+      low_ = byte == 0xE0 ? 0xA0 : byte == 0xF0 ? 0x90 : 0x80;
+      high_ = byte == 0xED ? 0x9F : byte == 0xF4 ? 0x8F : 0xBF;
+      return true;
+    }
+    if (byte < low_ || byte > high_) return false;
+    --need_;
+    low_ = 0x80;
+    high_ = 0xBF;
+    return true;
+  }
+  // Inside a character: more of its bytes are owed.
+  bool Inside() const { return need_ != 0; }
+
+ private:
+  uint8_t need_ = 0, low_ = 0x80, high_ = 0xBF;
 };
 
 // Scans bytes fed to it from one or more sources in turn, counting from where it started: a
@@ -38,8 +70,10 @@ struct Stop {
 // at once sit side by side.
 class alignas(64) Scanner {
  public:
-  Scanner(char delimiter, uint64_t pieceBytes, uint64_t startOffset, uint64_t startLine)
-      : pieceBytes_(std::max<uint64_t>(pieceBytes, 1)), line_(startLine) {
+  // checkUtf8: bytes that are not well-formed UTF-8 stop the scan.
+  Scanner(char delimiter, uint64_t pieceBytes, uint64_t startOffset, uint64_t startLine,
+          bool checkUtf8)
+      : pieceBytes_(std::max<uint64_t>(pieceBytes, 1)), checkUtf8_(checkUtf8), line_(startLine) {
     // Outside quotes the delimiter comes first: it ends a field even where it is a line end or
     // a NUL, as in the reader.
     for (int c = 0x80; c < 0x100; ++c) bare_[c] = quoted_[c] = High;
@@ -56,12 +90,16 @@ class alignas(64) Scanner {
   void ByteOrderMark(ByteSource& source) {
     if (source.Peek() != 0xEF) return;
     source.Get();
+    utf8Start_ = 0;
+    utf8_.Take(0xEF);
     if (source.Peek() == 0xBB) {
       source.Get();
       if (source.Peek() == 0xBF) {
         source.Get();
+        utf8_ = Utf8Check{};
         return;
       }
+      utf8_.Take(0xBB);
       Keep(2, 2);
       return;
     }
@@ -78,6 +116,8 @@ class alignas(64) Scanner {
       const auto* begin = reinterpret_cast<const unsigned char*>(ahead.data());
       const unsigned char* p = begin;
       const unsigned char* const end = begin + ahead.size();
+      blockBegin_ = begin;
+      blockOffset_ = at;
       while (p < end) {
         if (!Step(p, end, at + static_cast<uint64_t>(p - begin))) return false;
       }
@@ -89,6 +129,7 @@ class alignas(64) Scanner {
 
   // The end of the input.
   bool Finish() {
+    if (checkUtf8_ && utf8_.Inside()) return HaltNotUtf8();
     if (state_ == State::QuotedCr) ++line_;
     switch (state_) {
       case State::Quoted:
@@ -136,6 +177,8 @@ class alignas(64) Scanner {
     fields_ = next.fields_;
     fieldLength_ = next.fieldLength_;
     fieldHigh_ = next.fieldHigh_;
+    utf8_ = next.utf8_;
+    utf8Start_ = next.utf8Start_;
     line_ = next.line_ + lineBase;
     quoteLine_ = next.quoteLine_ + lineBase;
     if (records_ > INT32_MAX) return Halt(Stop::TooManyRows, 0);
@@ -167,6 +210,7 @@ class alignas(64) Scanner {
         return "line " + std::to_string(stop_.record + 1) + ": more than " +
                std::to_string(MaxColumns) + " columns";
       case Stop::TooManyRows: return "more rows than a worksheet holds";
+      case Stop::NotUtf8: return NotValidText(stop_.line, stop_.offset, "UTF-8");
       case Stop::None: break;
     }
     return {};
@@ -185,12 +229,33 @@ class alignas(64) Scanner {
     return false;
   }
 
+  bool HaltNotUtf8() {
+    Halt(Stop::NotUtf8, line_);
+    stop_.offset = utf8Start_;
+    return false;
+  }
+
+  // Checks the run [run, p) of field bytes, which ends at the block's end or before a byte
+  // that ends the run (and so ends any character); false at the first sequence that is not
+  // well-formed UTF-8.
+  bool CheckRun(const unsigned char* run, const unsigned char* p, const unsigned char* end) {
+    for (const unsigned char* q = run; q < p; ++q) {
+      if (!utf8_.Inside()) {
+        while (q < p && *q < 0x80) ++q;  // ASCII between characters passes at once
+        if (q == p) break;
+        utf8Start_ = blockOffset_ + static_cast<uint64_t>(q - blockBegin_);
+      }
+      // Either way the message names the first byte of the sequence that breaks.
+      if (!utf8_.Take(*q)) return HaltNotUtf8();
+    }
+    return p == end || !utf8_.Inside() ? true : HaltNotUtf8();
+  }
+
   bool EndField(bool lastInRecord) {
     ++fields_;
     if (fieldLength_ != 0) {
-      textBound_ += static_cast<std::size_t>(
-                        std::min<uint64_t>(fieldLength_ + 2 * fieldHigh_, MaxTextBytes)) +
-                    2;
+      textBound_ += StoredTextCost(static_cast<std::size_t>(
+          std::min<uint64_t>(fieldLength_ + 2 * fieldHigh_, MaxTextBytes)));
     }
     fieldLength_ = fieldHigh_ = 0;
     state_ = State::FieldStart;
@@ -210,7 +275,7 @@ class alignas(64) Scanner {
   }
 
   // Takes the field bytes at p up to the first byte that is none (or the end); that byte's
-  // class, when there is one.
+  // class, when there is one, or NotUtf8.
   uint8_t TakeRun(const unsigned char*& p, const unsigned char* end, const uint8_t* classes) {
     const unsigned char* run = p;
     uint64_t high = 0;
@@ -220,6 +285,8 @@ class alignas(64) Scanner {
       ++p;
     }
     Keep(static_cast<uint64_t>(p - run), high);
+    // Plain ASCII outside a character, the common case, needs no look.
+    if (checkUtf8_ && (high != 0 || utf8_.Inside()) && !CheckRun(run, p, end)) return NotUtf8;
     return c;
   }
 
@@ -245,6 +312,7 @@ class alignas(64) Scanner {
         [[fallthrough]];
       case State::Bare: {
         const uint8_t c = TakeRun(p, end, bare_);
+        if (c == NotUtf8) return false;
         if (p == end) return true;
         ++p;
         switch (c) {
@@ -260,6 +328,7 @@ class alignas(64) Scanner {
       }
       case State::Quoted: {
         const uint8_t c = TakeRun(p, end, quoted_);
+        if (c == NotUtf8) return false;
         if (p == end) return true;
         ++p;
         Keep(1, 0);
@@ -288,6 +357,11 @@ class alignas(64) Scanner {
   }
 
   uint64_t pieceBytes_;
+  bool checkUtf8_;
+  Utf8Check utf8_;
+  uint64_t utf8Start_ = 0;  // of the character being checked, in the input
+  const unsigned char* blockBegin_ = nullptr;  // the bytes at hand, at this input offset
+  uint64_t blockOffset_ = 0;
   uint8_t bare_[256] = {};
   uint8_t quoted_[256] = {};
   State state_ = State::FieldStart;
@@ -331,15 +405,16 @@ std::optional<uint64_t> AfterLineFeed(const LoadInput& input, uint64_t offset, u
 }  // namespace
 
 bool ScanDelimited(ByteSource& source, char delimiter, uint64_t pieceBytes, ScanShape& shape,
-                   std::string& error) {
-  Scanner scanner(delimiter, pieceBytes, 0, 1);
+                   std::string& error, bool checkUtf8) {
+  Scanner scanner(delimiter, pieceBytes, 0, 1, checkUtf8);
   scanner.ByteOrderMark(source);
   if (scanner.Feed(source, 0)) scanner.Finish();
   return Done(scanner, shape, error);
 }
 
 bool ScanDelimitedInParts(const LoadInput& input, char delimiter, uint64_t pieceBytes,
-                          unsigned parts, ScanShape& shape, std::string& error) {
+                          unsigned parts, ScanShape& shape, std::string& error,
+                          bool checkUtf8) {
   const std::optional<uint64_t> size = input.Size();
   // The parts start just past a line feed: most often a record start, which is checked below.
   std::vector<uint64_t> starts{0};
@@ -354,14 +429,15 @@ bool ScanDelimitedInParts(const LoadInput& input, char delimiter, uint64_t piece
   OwnStream firstStream;
   if (count < 2 || !input.Range(0, endOf(0), first, firstStream)) {
     ByteSource main = input.Main();
-    return ScanDelimited(main, delimiter, pieceBytes, shape, error);
+    return ScanDelimited(main, delimiter, pieceBytes, shape, error, checkUtf8);
   }
 
   // Every part but the first is scanned ahead as if it started a record on line 1; a part that
   // cannot be read so, or turns out not to start a record, is scanned again in turn.
   std::vector<Scanner> ahead;
   ahead.reserve(count);
-  for (std::size_t k = 0; k < count; ++k) ahead.emplace_back(delimiter, pieceBytes, starts[k], 1);
+  for (std::size_t k = 0; k < count; ++k)
+    ahead.emplace_back(delimiter, pieceBytes, starts[k], 1, checkUtf8);
   std::vector<uint8_t> scanned(count, 0);
   // The first part on this thread, while the others read theirs ahead.
   Scanner& scan = ahead[0];
@@ -389,7 +465,7 @@ bool ScanDelimitedInParts(const LoadInput& input, char delimiter, uint64_t piece
     OwnStream own;
     if (!input.Range(starts[k], endOf(k) - starts[k], source, own)) {
       ByteSource whole = input.Main();
-      return ScanDelimited(whole, delimiter, pieceBytes, shape, error);
+      return ScanDelimited(whole, delimiter, pieceBytes, shape, error, checkUtf8);
     }
     ok = scan.Feed(source, starts[k]);
   }

@@ -25,25 +25,28 @@ struct PieceStart {
 struct ScanShape {
   int64_t records = 0;
   int64_t columns = 0;  // of the widest record
-  // At least the arena bytes that storing every field takes (StoredFileText cut to 255 bytes,
-  // with its length byte and NUL): a field of n bytes, h of them 0x80 or above, stores at most
-  // min(n + 2h, 255) + 2 bytes, as each ill-formed byte becomes the 3-byte U+FFFD at worst and
-  // no conversion into host text makes a text longer than its UTF-8.
+  // At least the arena bytes that storing every field takes (StoredFileText cut to
+  // MaxTextBytes, with its length and NUL): a field of n bytes, h of them 0x80 or above, stores
+  // at most StoredTextCost(min(n + 2h, MaxTextBytes)) bytes, as each ill-formed byte becomes the
+  // 3-byte U+FFFD at worst and no conversion into host text makes a text longer than its UTF-8.
   std::size_t textBound = 0;
   std::vector<PieceStart> pieces;  // the first at offset 0, then about every pieceBytes
 };
 
 // Reads source to its end. False with the message the field-by-field reader (DelimitedReader)
 // would give for the same input: the same syntax errors at the same lines, and the worksheet's
-// own limits (more than MaxColumns fields in a record, more than INT32_MAX records).
+// own limits (more than MaxColumns fields in a record, more than INT32_MAX records). With
+// checkUtf8, also at the first bytes that are not well-formed UTF-8 (NotValidText: the line
+// and the offset of the sequence's first byte), which the reader would let pass.
 bool ScanDelimited(ByteSource& source, char delimiter, uint64_t pieceBytes, ScanShape& shape,
-                   std::string& error);
+                   std::string& error, bool checkUtf8 = false);
 
 // The same result, the input read in up to `parts` parts at once: each part after the first
 // starts just past a line feed and is scanned ahead as if a record started there, and is taken
 // over when the scan before it indeed ends between two records there (else scanned again).
 bool ScanDelimitedInParts(const LoadInput& input, char delimiter, uint64_t pieceBytes,
-                          unsigned parts, ScanShape& shape, std::string& error);
+                          unsigned parts, ScanShape& shape, std::string& error,
+                          bool checkUtf8 = false);
 
 }  // namespace wk
 

@@ -20,15 +20,18 @@ std::size_t CutHostOnCharBoundary(std::string_view text, std::size_t limit) {
   return pos;
 }
 
-std::string StoredHostText(std::string_view host) {
-  if (GsHostTextIsUtf8()) return StoredText(host);
+std::string StoredHostText(std::string_view host, bool* cut) {
+  if (GsHostTextIsUtf8()) return StoredText(host, cut);
+  if (cut != nullptr) *cut = host.size() > MaxTextBytes;
   return std::string(host.substr(0, CutHostOnCharBoundary(host)));
 }
 
-std::string StoredFileText(std::string_view utf8) {
-  if (GsHostTextIsUtf8()) return StoredText(utf8);
+std::string StoredFileText(std::string_view utf8, bool* cut) {
+  if (cut != nullptr) *cut = false;
+  if (GsHostTextIsUtf8()) return StoredText(utf8, cut);
   // Each character (or ill-formed byte) of the file gives at least one host byte, so the first
-  // 256 characters decide the stored text; they lie within the first 4 × 256 bytes.
+  // MaxTextBytes + 1 characters decide the stored text and whether it was cut; they lie within
+  // the first 4 × (MaxTextBytes + 1) bytes.
   if (utf8.size() > 4 * (MaxTextBytes + 1)) utf8 = utf8.substr(0, 4 * (MaxTextBytes + 1));
   std::string sanitised;
   sanitised.reserve(utf8.size());
@@ -40,6 +43,7 @@ std::string StoredFileText(std::string_view utf8) {
   std::string host(static_cast<std::size_t>(needed), '\0');
   const int got = GsHostTextFromUtf8(sanitised.data(), length, host.data(), needed);
   host.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  if (cut != nullptr) *cut = host.size() > MaxTextBytes;
   host.resize(CutHostOnCharBoundary(host));
   return host;
 }

@@ -1,5 +1,6 @@
 // Texts as the worksheet library stores and hands them out: host text (UTF-8 on POSIX, the
-// ANSI code page on Win32) of at most 255 bytes, cut on a host character boundary.
+// ANSI code page on Win32) of at most MaxTextBytes (32,767) bytes, cut on a host character
+// boundary.
 #ifndef GRIDSEND_WKGRID_HOST_CELL_TEXT_H
 #define GRIDSEND_WKGRID_HOST_CELL_TEXT_H
 
@@ -16,12 +17,13 @@ namespace wk {
 std::size_t CutHostOnCharBoundary(std::string_view text, std::size_t limit = MaxTextBytes);
 
 // A text a host hands over, as stored: on a UTF-8 host sanitised (StoredText); in an ANSI code
-// page taken as its bytes. Cut to 255 bytes either way.
-std::string StoredHostText(std::string_view host);
+// page taken as its bytes. Cut to MaxTextBytes either way; *cut (when given) tells whether it
+// was.
+std::string StoredHostText(std::string_view host, bool* cut = nullptr);
 
 // A field of a worksheet file, which is UTF-8 on every host, as stored: sanitised, converted
-// into host text, and cut to 255 bytes of host text.
-std::string StoredFileText(std::string_view utf8);
+// into host text, and cut to MaxTextBytes of host text; *cut (when given) tells whether it was.
+std::string StoredFileText(std::string_view utf8, bool* cut = nullptr);
 
 }  // namespace wk
 

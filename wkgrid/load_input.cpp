@@ -1,5 +1,6 @@
 #include "wkgrid/load_input.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace wk {
@@ -53,6 +54,30 @@ bool LoadInput::Range(uint64_t offset, uint64_t length, ByteSource& source,
   if (std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) return false;
   source = ByteSource::FromFile(file, length);
   return true;
+}
+
+std::string LoadInput::Head(std::size_t n, bool& whole) const {
+  std::string head;
+  ByteSource source = ByteSource::FromMemory(nullptr, 0);
+  OwnStream own;
+  const bool ownRange = Range(0, n, source, own);
+  if (!ownRange) {
+    source = Main();
+    if (!source.Rewind()) {
+      whole = false;
+      return head;
+    }
+  }
+  while (head.size() < n) {
+    const std::string_view ahead = source.Buffered();
+    if (ahead.empty()) break;
+    const std::size_t take = std::min(ahead.size(), n - head.size());
+    head.append(ahead.data(), take);
+    source.Skip(take);
+  }
+  whole = head.size() < n || (size_ && *size_ <= n);
+  if (!ownRange) source.Rewind();
+  return head;
 }
 
 }  // namespace wk

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "wkgrid/delimited_reader.h"
 
@@ -45,6 +46,9 @@ class LoadInput {
   // on a stream of its own. False when that range cannot be read that way; the main source
   // then still reads everything.
   bool Range(uint64_t offset, uint64_t length, ByteSource& source, OwnStream& own) const;
+  // Up to n bytes from the start, for a look at the input before the load; the main source
+  // stands at the start again afterwards. whole: the input ends within them.
+  std::string Head(std::size_t n, bool& whole) const;
 
  private:
   const char* path_ = nullptr;

@@ -17,11 +17,14 @@
 #include "wkgrid/delimited_reader.h"
 #include "wkgrid/delimited_scan.h"
 #include "wkgrid/host_cell_text.h"
+#include "wkgrid/input_sniff.h"
+#include "wkgrid/input_source.h"
 #include "wkgrid/load_input.h"
 #include "wkgrid/load_plan.h"
 #include "wkgrid/load_tuning.h"
 #include "wkgrid/share_on_threads.h"
 #include "wkgrid/sheet.h"
+#include "wkgrid/typing_rules.h"
 #include "wkgrid/utf8_text.h"
 #include "wkgrid/wkgrid.h"
 
@@ -81,8 +84,8 @@ class TextPlace {
   std::size_t at_ = 0, end_ = 0;
 };
 
-// Plain ASCII of at most 255 bytes is stored as it stands: sanitising and converting it into
-// host text would copy it unchanged (every host code page holds ASCII as its own bytes).
+// Plain ASCII of at most MaxTextBytes is stored as it stands: sanitising and converting it
+// into host text would copy it unchanged (every host code page holds ASCII as its own bytes).
 bool StoresAsItStands(std::string_view field) {
   if (field.size() > MaxTextBytes) return false;
   for (char c : field) {
@@ -91,23 +94,41 @@ bool StoresAsItStands(std::string_view field) {
   return true;
 }
 
-// A field longer than 255 bytes and one character of UTF-8 is text whatever its start looks
+// Stores a field (or a title) of the file as the worksheet keeps it; a text cut to
+// MaxTextBytes is counted for the load's report.
+bool StoreFileField(Sheet& sheet, TextPlace& text, std::string_view field, uint32_t& offset) {
+  if (StoresAsItStands(field)) return text.Store(sheet, field, offset);
+  bool cut = false;
+  const std::string stored = StoredFileText(field, &cut);
+  if (cut) sheet.CountTextCut();
+  return text.Store(sheet, stored, offset);
+}
+
+// A field longer than MaxTextBytes and one character of UTF-8 is text whatever its start looks
 // like: its displayed text cannot be kept whole. The same on every host.
 constexpr std::size_t TypedFieldBytes = MaxTextBytes + 4;
 
+// Types a field by the load's rules (a column kept as text only knows empty and text) and
+// stores it.
 bool StoreField(Sheet& sheet, Cell& cell, std::string_view field, bool truncated,
-                TextPlace& text) {
+                const TypingRules& rules, bool keepText, TextPlace& text) {
   const bool tooLong = truncated || field.size() > TypedFieldBytes;
-  TypedField t = tooLong ? TypedField{CELL_KIND_TEXT, 0, 0, 0.0} : TypeField(field);
+  TypedField t;
+  if (tooLong) {
+    t.kind = CELL_KIND_TEXT;
+  } else {
+    t = keepText ? TypeAsText(field, rules) : TypeField(field, rules);
+  }
   cell = Cell{};
   if (t.kind == CELL_KIND_EMPTY) return true;
   cell.kind = t.kind;
   cell.number = t.number;
   cell.formatCategory = t.formatCategory;
   cell.dateKind = t.dateKind;
+  // A value the field no longer reads as shows the text made from it, so nothing is stored.
+  if (t.displayFromValue) return true;
   if (t.kind == CELL_KIND_NUMBER) cell.flags = HasDisplay;
-  return StoresAsItStands(field) ? text.Store(sheet, field, cell.text)
-                                 : text.Store(sheet, StoredFileText(field), cell.text);
+  return StoreFileField(sheet, text, field, cell.text);
 }
 
 // Fills the records [first, first + count) (counted from 0, a header row included) from the
@@ -115,6 +136,8 @@ bool StoreField(Sheet& sheet, Cell& cell, std::string_view field, bool truncated
 bool FillRecords(DelimitedReader& reader, Sheet& sheet, const LoadPlan& plan, int64_t first,
                  int64_t count, TextPlace& text, std::string& error) {
   const bool header = plan.header;
+  const TypingRules& rules = plan.typing;
+  const std::vector<uint8_t>& textColumns = rules.textColumns;
   int64_t record = first;
   const int64_t end = first + count;
   // The rows of these records, the header row aside, are this piece's to make empty first.
@@ -135,12 +158,14 @@ bool FillRecords(DelimitedReader& reader, Sheet& sheet, const LoadPlan& plan, in
     bool stored = false;
     if (header && record == 0) {
       uint32_t title = NoText;
-      stored = text.Store(sheet, StoredFileText(reader.Field()), title);
+      stored = StoreFileField(sheet, text, reader.Field(), title);
       sheet.SetTitle(column, title);
     } else {
       Cell* cell = sheet.At(column, static_cast<int32_t>(header ? record : record + 1));
-      stored = cell != nullptr &&
-               StoreField(sheet, *cell, reader.Field(), reader.Truncated(), text);
+      const bool keepText = static_cast<std::size_t>(column) <= textColumns.size() &&
+                            textColumns[static_cast<std::size_t>(column) - 1] != 0;
+      stored = cell != nullptr && StoreField(sheet, *cell, reader.Field(), reader.Truncated(),
+                                             rules, keepText, text);
     }
     if (!stored) {
       error = ChangedWhileRead;
@@ -153,6 +178,39 @@ bool FillRecords(DelimitedReader& reader, Sheet& sheet, const LoadPlan& plan, in
     }
   }
   return true;
+}
+
+// Settles the columns the plan keeps as text from the names it was given and the titles of
+// the header row, read once on a source of their own: every piece is filled by the same plan,
+// and the first piece, which holds the titles, may be filling on another thread.
+bool SettleTextColumns(const LoadInput& input, ByteSource& main, LoadPlan& plan,
+                       int64_t columns, std::string& error) {
+  if (plan.typing.textColumnNames.empty()) return true;
+  std::vector<std::string> titles;
+  if (plan.header) {
+    ByteSource range = ByteSource::FromMemory(nullptr, 0);
+    OwnStream own;
+    ByteSource* source = &range;
+    if (!input.Range(0, UINT64_MAX, range, own)) {
+      if (!main.Rewind()) {
+        error = "the file cannot be read a second time";
+        return false;
+      }
+      source = &main;
+    }
+    DelimitedReader reader(*source, plan.delimiter);
+    for (;;) {
+      const DelimitedReader::Result r = reader.Next();
+      if (r == DelimitedReader::Error) {
+        error = reader.ErrorText();
+        return false;
+      }
+      if (r == DelimitedReader::EndOfInput) break;
+      titles.emplace_back(reader.Field());
+      if (r == DelimitedReader::LastField) break;
+    }
+  }
+  return ResolveTextColumns(plan.typing, titles, columns, error);
 }
 
 // Piece i of the scan: its first record, how many, and the end of its range of the arena.
@@ -253,7 +311,14 @@ bool FillAtOnce(const LoadInput& input, ByteSource& main, const LoadPlan& plan, 
   return true;
 }
 
-bool Load(const LoadInput& input, const LoadPlan& plan, GsSheet* out, std::string& error) {
+bool OnlyBlanks(std::string_view text) {
+  return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// checkUtf8: bytes that are not well-formed UTF-8 make the load fail (else they are stored as
+// U+FFFD).
+bool Load(const LoadInput& input, const LoadPlan& plan, bool checkUtf8, GsSheet* out,
+          std::string& error) {
   const char delimiter = plan.delimiter;
   const bool header = plan.header;
   ByteSource main = input.Main();
@@ -262,10 +327,12 @@ bool Load(const LoadInput& input, const LoadPlan& plan, GsSheet* out, std::strin
   const unsigned parts = LoadThreads(MaxLoadThreads);
   const bool scanned =
       parts > 1 && input.Size().value_or(0) >= tuning.partedScanBytes
-          ? ScanDelimitedInParts(input, delimiter, tuning.pieceBytes, parts, shape, error)
-          : ScanDelimited(main, delimiter, tuning.pieceBytes, shape, error);
+          ? ScanDelimitedInParts(input, delimiter, tuning.pieceBytes, parts, shape, error,
+                                 checkUtf8)
+          : ScanDelimited(main, delimiter, tuning.pieceBytes, shape, error, checkUtf8);
   if (!scanned) return false;
-  if (shape.records == 0) {
+  // No bytes, or nothing but line ends and delimiters: no field holds anything.
+  if (shape.records == 0 || shape.textBound == 0) {
     error = "the file holds no rows";
     return false;
   }
@@ -277,6 +344,10 @@ bool Load(const LoadInput& input, const LoadPlan& plan, GsSheet* out, std::strin
   }
   std::unique_ptr<Sheet> sheet;
   try {
+    // The typing by column, settled before the fill; the pieces are filled by fillPlan.
+    LoadPlan fillPlan = plan;
+    if (!SettleTextColumns(input, main, fillPlan, shape.columns, error)) return false;
+
     sheet = std::make_unique<Sheet>(static_cast<int32_t>(shape.columns),
                                     static_cast<int32_t>(rows), Sheet::RowsLeftToCaller{});
     const std::vector<Piece> pieces = Pieces(shape);
@@ -287,13 +358,23 @@ bool Load(const LoadInput& input, const LoadPlan& plan, GsSheet* out, std::strin
     if (inRanges) {
       sheet->SizeTextArena(shape.textBound);
       filled = pieces.size() > 1 && LoadThreads(pieces.size()) > 1
-                   ? FillAtOnce(input, main, plan, *sheet, pieces, textUsed, error)
-                   : FillInTurn(main, plan, *sheet, pieces, true, textUsed, error);
+                   ? FillAtOnce(input, main, fillPlan, *sheet, pieces, textUsed, error)
+                   : FillInTurn(main, fillPlan, *sheet, pieces, true, textUsed, error);
       if (filled) sheet->TrimTextArena(textUsed);
     } else {
-      filled = FillInTurn(main, plan, *sheet, pieces, false, textUsed, error);
+      filled = FillInTurn(main, fillPlan, *sheet, pieces, false, textUsed, error);
     }
     if (!filled) return false;
+    // A row of titles alone is a worksheet of no rows, unless the titles are blanks too.
+    if (header && rows == 0) {
+      bool titled = false;
+      for (int32_t c = 1; c <= sheet->Columns() && !titled; ++c)
+        titled = !OnlyBlanks(sheet->TextView(sheet->Title(c)));
+      if (!titled) {
+        error = "the file holds no rows";
+        return false;
+      }
+    }
     if (!header) {
       for (int32_t c = 1; c <= sheet->Columns(); ++c)
         sheet->SetTitle(c, sheet->AddText(ColumnLetters(c)));
@@ -310,6 +391,67 @@ bool Load(const LoadInput& input, const LoadPlan& plan, GsSheet* out, std::strin
   return true;
 }
 
+const char* const NotAWorksheetFile =
+    "not a worksheet file this library reads (.csv, .tsv, .tab or .txt)";
+
+// WK_INPUT_CSV or WK_INPUT_TSV as the name's extension tells, else WK_INPUT_BY_NAME.
+int32_t InputTypeByName(const std::string& name) {
+  if (EndsWithNoCase(name, ".csv")) return WK_INPUT_CSV;
+  if (EndsWithNoCase(name, ".tsv") || EndsWithNoCase(name, ".tab") ||
+      EndsWithNoCase(name, ".txt"))
+    return WK_INPUT_TSV;
+  return WK_INPUT_BY_NAME;
+}
+
+// WkLoadFileWith without its checks of the arguments: the input found from the settings and
+// from what the file itself shows, and what was found in found.
+bool LoadWith(const char* path, const WkLoadSettings& s, GsSheet* out, WkLoadReport& found,
+              std::string& error) {
+  LoadPlan plan;
+  plan.header = s.noHeader == 0;
+  plan.typing = TypingRulesFrom(s, error);
+  if (!error.empty()) return false;
+  InputSource source;
+  if (!source.Open(path, true, error)) return false;
+  // The name first; then the host's word; then CSV for what can only be read as it comes
+  // (standard input, a FIFO or a device, often named without an extension).
+  int32_t type = InputTypeByName(path);
+  if (type == WK_INPUT_BY_NAME && (s.inputType == WK_INPUT_CSV || s.inputType == WK_INPUT_TSV))
+    type = s.inputType;
+  if (type == WK_INPUT_BY_NAME && source.OnlyOnce()) type = WK_INPUT_CSV;
+  if (type == WK_INPUT_BY_NAME && s.delimiter == 0) {
+    error = NotAWorksheetFile;
+    return false;
+  }
+  if (!source.Prepare(s.encoding, error)) return false;
+  const LoadInput input = source.Input();
+
+  // The first records say what the settings leave open.
+  bool whole = false;
+  const std::string sample = input.Head(SniffBytes, whole);
+  plan.delimiter = static_cast<char>(s.delimiter);
+  if (plan.delimiter == '\0') {
+    found.delimiterSniffed = type != WK_INPUT_TSV;
+    plan.delimiter = type == WK_INPUT_TSV ? '\t' : SniffDelimiter(sample, whole);
+  }
+  plan.typing.decimalComma = s.decimalMark == WK_DECIMAL_COMMA;
+  if (s.decimalMark == WK_DECIMAL_AUTO && plan.delimiter == ';') {
+    plan.typing.decimalComma = SniffDecimalComma(sample, whole, ';');
+    found.decimalCommaSniffed = plan.typing.decimalComma;
+  }
+  // A NUL byte among the first ones marks a file that is no text at all, which its own message
+  // says better than the first byte that is not UTF-8 would.
+  const bool binary = sample.find('\0') != std::string::npos;
+  if (!Load(input, plan, !binary, out, error)) return false;
+  found.delimiter = static_cast<unsigned char>(plan.delimiter);
+  found.decimalComma = plan.typing.decimalComma;
+  const std::string& encoding = source.Encoding().name;
+  std::memcpy(found.encoding, encoding.data(),
+              std::min(encoding.size(), sizeof found.encoding - 1));
+  if (const Sheet* sheet = FindSheet(*out)) found.textsCut = sheet->TextsCut();
+  return true;
+}
+
 }  // namespace
 }  // namespace wk
 
@@ -320,22 +462,40 @@ extern "C" {
 int32_t GS_WINAPI WkLoadFileWith(const char* path, const WkLoadSettings* settings,
                                  GsSheet* sheet, char* error, int32_t errorSize,
                                  WkLoadReport* report) {
+  if (sheet != nullptr) *sheet = 0;
+  if (path == nullptr || path[0] == '\0' || sheet == nullptr) {
+    PutError(error, errorSize, "no input file named");
+    return 0;
+  }
   // Only the fields the caller's form of the settings has are read.
   WkLoadSettings s{};
   s.size = sizeof s;
   if (settings != nullptr && settings->size > 0) {
-    std::memcpy(&s, settings, std::min<std::size_t>(sizeof s, static_cast<std::size_t>(settings->size)));
+    std::memcpy(&s, settings,
+                std::min<std::size_t>(sizeof s, static_cast<std::size_t>(settings->size)));
   }
-  WkLoadOptions options{s.noHeader != 0 ? 0 : 1, s.delimiter};
-  const int32_t ok = WkLoadFile(path, &options, sheet, error, errorSize);
-  if (ok != 0 && report != nullptr && report->size >= static_cast<int32_t>(sizeof(WkLoadReport))) {
+  const std::string name = std::strcmp(path, "-") == 0 ? "standard input" : path;
+  std::string text;
+  WkLoadReport found{};
+  found.size = sizeof found;
+  bool ok = false;
+  try {
+    ok = LoadWith(path, s, sheet, found, text);
+  } catch (const std::bad_alloc&) {
+    text = "not enough memory for the worksheet";
+  }
+  if (!ok) {
+    PutError(error, errorSize, name + ": " + text);
+    return 0;
+  }
+  if (report != nullptr && report->size > 0) {
+    // Only the fields the caller's form of the report has are written.
     const int32_t size = report->size;
-    *report = WkLoadReport{};
+    std::memcpy(report, &found,
+                std::min<std::size_t>(sizeof found, static_cast<std::size_t>(size)));
     report->size = size;
-    report->delimiter = s.delimiter;
-    std::strcpy(report->encoding, "UTF-8");
   }
-  return ok;
+  return 1;
 }
 
 int32_t GS_WINAPI WkLoadFile(const char* path, const WkLoadOptions* options, GsSheet* sheet,
@@ -349,28 +509,25 @@ int32_t GS_WINAPI WkLoadFile(const char* path, const WkLoadOptions* options, GsS
   bool header = options == nullptr || options->header != 0;
   char delimiter = options != nullptr ? static_cast<char>(options->delimiter) : '\0';
   if (delimiter == '\0') {
-    if (EndsWithNoCase(name, ".csv")) {
-      delimiter = ',';
-    } else if (EndsWithNoCase(name, ".tsv") || EndsWithNoCase(name, ".tab") ||
-               EndsWithNoCase(name, ".txt")) {
-      delimiter = '\t';
-    } else {
-      PutError(error, errorSize,
-               name + ": not a worksheet file this library reads (.csv, .tsv, .tab or .txt)");
+    const int32_t type = InputTypeByName(name);
+    if (type == WK_INPUT_BY_NAME) {
+      PutError(error, errorSize, name + ": " + NotAWorksheetFile);
       return 0;
     }
-  }
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) {
-    PutError(error, errorSize, name + ": " + std::strerror(errno));
-    return 0;
+    delimiter = type == WK_INPUT_TSV ? '\t' : ',';
   }
   std::string text;
   LoadPlan plan;
   plan.delimiter = delimiter;
   plan.header = header;
-  const bool ok = Load(LoadInput::File(path, file), plan, sheet, text);
-  std::fclose(file);
+  bool ok = false;
+  try {
+    InputSource source;
+    ok = source.Open(path, false, text) && source.Prepare(nullptr, text) &&
+         Load(source.Input(), plan, false, sheet, text);
+  } catch (const std::bad_alloc&) {
+    text = "not enough memory for the worksheet";
+  }
   if (!ok) PutError(error, errorSize, name + ": " + text);
   return ok ? 1 : 0;
 }
@@ -390,7 +547,7 @@ int32_t GS_WINAPI WkLoadBuffer(const char* data, size_t size, const WkLoadOption
   LoadPlan plan;
   plan.delimiter = delimiter;
   plan.header = header;
-  bool ok = Load(LoadInput::Memory(data != nullptr ? data : "", size), plan, sheet, text);
+  bool ok = Load(LoadInput::Memory(data != nullptr ? data : "", size), plan, false, sheet, text);
   if (!ok) PutError(error, errorSize, text);
   return ok ? 1 : 0;
 }

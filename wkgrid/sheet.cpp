@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "wkgrid/utf8_text.h"
+
 namespace wk {
 
 bool SizeAllowed(int64_t columns, int64_t rows) {
@@ -28,15 +30,32 @@ void Sheet::EmptyRows(int32_t first, int32_t count) {
                             static_cast<std::size_t>(count) * width, Cell{});
 }
 
+namespace {
+
+// Writes the text's length, bytes and NUL at p, which has StoredTextCost(text.size()) bytes.
+void PutStoredText(char* p, std::string_view text) {
+  const std::size_t n = text.size();
+  if (n < ShortTextLength) {
+    *p++ = static_cast<char>(n);
+  } else {
+    *p++ = static_cast<char>(ShortTextLength);
+    *p++ = static_cast<char>(n & 0xFF);
+    *p++ = static_cast<char>(n >> 8);
+  }
+  std::memcpy(p, text.data(), n);
+  p[n] = '\0';
+}
+
+}  // namespace
+
 uint32_t Sheet::AddText(std::string_view stored) {
   if (stored.empty()) return NoText;
-  if (stored.size() > 255) stored = stored.substr(0, 255);  // callers cut on a boundary first
-  std::size_t offset = arena_.size();
-  if (offset + stored.size() + 2 >= NoText) return NoText;
-  char* p = arena_.extend(stored.size() + 2);
-  p[0] = static_cast<char>(stored.size());
-  std::memcpy(p + 1, stored.data(), stored.size());
-  p[stored.size() + 1] = '\0';
+  // Callers cut on a character boundary first; this only keeps the length in its two bytes.
+  if (stored.size() > MaxTextBytes) stored = stored.substr(0, MaxTextBytes);
+  const std::size_t offset = arena_.size();
+  const std::size_t cost = StoredTextCost(stored.size());
+  if (offset + cost >= NoText) return NoText;
+  PutStoredText(arena_.extend(cost), stored);
   return static_cast<uint32_t>(offset);
 }
 
@@ -44,26 +63,27 @@ bool Sheet::PutTextAt(std::string_view stored, std::size_t& at, std::size_t end,
                       uint32_t& offset) {
   offset = NoText;
   if (stored.empty()) return true;
-  if (stored.size() > 255) stored = stored.substr(0, 255);  // callers cut on a boundary first
+  if (stored.size() > MaxTextBytes) stored = stored.substr(0, MaxTextBytes);
+  const std::size_t cost = StoredTextCost(stored.size());
   end = std::min(end, arena_.size());
-  if (at > end || end - at < stored.size() + 2) return false;
-  char* p = arena_.data() + at;
-  p[0] = static_cast<char>(stored.size());
-  std::memcpy(p + 1, stored.data(), stored.size());
-  p[stored.size() + 1] = '\0';
+  if (at > end || end - at < cost) return false;
+  PutStoredText(arena_.data() + at, stored);
   offset = static_cast<uint32_t>(at);
-  at += stored.size() + 2;
+  at += cost;
   return true;
 }
 
 const char* Sheet::Text(uint32_t offset) const {
   if (offset == NoText || offset >= arena_.size()) return "";
-  return arena_.data() + offset + 1;
+  return TextView(offset).data();
 }
 
 std::string_view Sheet::TextView(uint32_t offset) const {
   if (offset == NoText || offset >= arena_.size()) return {};
-  return {arena_.data() + offset + 1, static_cast<uint8_t>(arena_.data()[offset])};
+  const auto* p = reinterpret_cast<const unsigned char*>(arena_.data() + offset);
+  if (p[0] < ShortTextLength) return {reinterpret_cast<const char*>(p + 1), p[0]};
+  const std::size_t n = static_cast<std::size_t>(p[1]) | (static_cast<std::size_t>(p[2]) << 8);
+  return {reinterpret_cast<const char*>(p + 3), n};
 }
 
 void Sheet::SetTitle(int32_t column, uint32_t text) {

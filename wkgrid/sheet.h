@@ -3,6 +3,8 @@
 #ifndef GRIDSEND_WKGRID_SHEET_H
 #define GRIDSEND_WKGRID_SHEET_H
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -22,6 +24,15 @@ inline constexpr uint32_t NoText = UINT32_MAX;
 // protects the 32-bit build as well.
 inline constexpr int64_t MaxColumns = 65536;
 inline constexpr int64_t MaxCells = int64_t{1} << 26;
+
+// A text in the arena is a length, its bytes and a NUL. The length is one byte below 255 (the
+// common short text costs what it always did); 255 marks a two-byte little-endian length after
+// it, for texts of 255 bytes and more.
+inline constexpr std::size_t ShortTextLength = 255;
+// The arena bytes a stored text of `bytes` bytes takes (0 for the empty text, which takes none).
+inline constexpr std::size_t StoredTextCost(std::size_t bytes) {
+  return bytes == 0 ? 0 : bytes + (bytes < ShortTextLength ? 1 : 3) + 1;
+}
 
 enum CellFlag : uint8_t {
   HasDisplay = 1,  // text holds the displayed text of a number (else it is generated)
@@ -73,7 +84,7 @@ class Sheet {
                    static_cast<std::size_t>(column - 1)];
   }
 
-  // Stores an already sanitised text of at most 255 bytes; NoText for "" or when the arena
+  // Stores an already sanitised text of at most MaxTextBytes; NoText for "" or when the arena
   // is full (more than 4 GiB of text).
   uint32_t AddText(std::string_view stored);
   // The text at offset, NUL-terminated; "" for NoText.
@@ -99,6 +110,11 @@ class Sheet {
   // Appends a formula; its index, or NoText when no index is left.
   uint32_t AddFormula(const Formula& f);
 
+  // Texts that were cut to MaxTextBytes on their way in (a load's fields and titles, a host's
+  // texts); counted from every thread that fills the worksheet, which a cut rarely reaches.
+  void CountTextCut() { textsCut_.fetch_add(1, std::memory_order_relaxed); }
+  int64_t TextsCut() const { return textsCut_.load(std::memory_order_relaxed); }
+
   WkReadObserver observer = nullptr;
   void* observerContext = nullptr;
   uint64_t readCount = 0;
@@ -111,8 +127,9 @@ class Sheet {
   };
   std::unique_ptr<Cell[], FreeCells> cells_;
   std::vector<uint32_t> titles_;
-  TextArena arena_;  // per text: a length byte, the bytes, a NUL
+  TextArena arena_;  // per text: its length (see StoredTextCost), the bytes, a NUL
   std::vector<Formula> formulas_;
+  std::atomic<int64_t> textsCut_{0};
 };
 
 // True when a size is one WkCreateSheet accepts.

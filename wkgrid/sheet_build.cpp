@@ -23,7 +23,9 @@ bool IsOtherKind(int32_t kind) {
 bool Store(Sheet& sheet, const char* text, uint32_t& offset) {
   offset = NoText;
   if (text == nullptr || text[0] == '\0') return true;
-  std::string stored = StoredHostText(text);
+  bool cut = false;
+  std::string stored = StoredHostText(text, &cut);
+  if (cut) sheet.CountTextCut();
   if (stored.empty()) return true;
   offset = sheet.AddText(stored);
   return offset != NoText;

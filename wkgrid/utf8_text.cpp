@@ -60,13 +60,15 @@ std::size_t CutOnCharBoundary(std::string_view text, std::size_t limit) {
   return n;
 }
 
-std::string StoredText(std::string_view in) {
+std::string StoredText(std::string_view in, bool* cut) {
   // Every input byte gives at least one output byte, and a sequence that starts within the
-  // first 255 bytes ends before byte 259: so that prefix decides the stored text.
+  // first MaxTextBytes bytes ends within 4 bytes past them: so that prefix decides the stored
+  // text, and whether it was cut.
   if (in.size() > MaxTextBytes + 4) in = in.substr(0, MaxTextBytes + 4);
   std::string out;
   out.reserve(in.size() < MaxTextBytes ? in.size() : MaxTextBytes + 4);
   AppendSanitisedUtf8(in, out);
+  if (cut != nullptr) *cut = out.size() > MaxTextBytes;
   out.resize(CutOnCharBoundary(out));
   return out;
 }

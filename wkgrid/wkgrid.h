@@ -9,8 +9,9 @@
    Texts are host text, as a host's own worksheet library keeps them: UTF-8 on POSIX, the ANSI
    code page on Win32. Every text a host hands in (WkSetTitle, WkSetText, the display texts of
    WkSetNumber and WkSetOther, the texts of WkSetFormula) is host text, and so is every text
-   the library hands out: at most 255 bytes plus a NUL, a longer text cut at 255 bytes on a
-   host character boundary (never inside a UTF-8 sequence or a double-byte character).
+   the library hands out: at most WK_MAX_TEXT_BYTES (32,767) bytes plus a NUL, a longer text
+   cut at that many bytes on a host character boundary (never inside a UTF-8 sequence or a
+   double-byte character).
    Worksheet files are UTF-8 on every host: the loader converts each field into host text once,
    as it stores it.
 
@@ -29,6 +30,10 @@
 
 GS_EXTERN_C_BEGIN
 
+/* The longest text the library keeps and hands out, in bytes without its NUL. A buffer for
+   GetCellText or GetColumnTitle holds WK_MAX_TEXT_BYTES + 1 (32,768) bytes. */
+#define WK_MAX_TEXT_BYTES 32767
+
 /* ---- The six functions the plug-in calls ---------------------------------------------- */
 
 /* Fills record with the cell (column, row) of sheet. one and zero are not read.
@@ -44,8 +49,9 @@ GS_API int32_t GS_WINAPI ResolveFormula(CellRecord* record);
 /* The cell's number (a DayNumber for date cells; a formula's value); 0 for a cell without a
    number or an invalid record. Returns 1 when the cell holds a number, 0 otherwise. */
 GS_API int32_t GS_WINAPI GetCellNumber(CellRecord* record, double* value);
-/* The cell's text with its NUL into the 256-byte buffer: a text cell's text, a formula's text
-   value; for other cells the displayed text; "" for an invalid record. Returns its length. */
+/* The cell's text with its NUL into buffer, which holds WK_MAX_TEXT_BYTES + 1 bytes (up to
+   that many are written): a text cell's text, a formula's text value; for other cells the
+   displayed text; "" for an invalid record. Returns its length. */
 GS_API int32_t GS_WINAPI GetCellText(CellRecord* record, char* buffer);
 /* The cell's displayed text: as set, or for a number without one, generated (shortest
    round-trip form; dates as YYYY-MM-DD, times as HH:MM:SS). "" for empty cells and invalid
@@ -53,8 +59,9 @@ GS_API int32_t GS_WINAPI GetCellText(CellRecord* record, char* buffer);
    library's own, valid until the next call on the same thread. Never null. */
 GS_API const char* GS_WINAPI FormatCellText(GsWindow window, CellRecord* record,
                                             int32_t* scratch, int32_t fifteen, int32_t two);
-/* The column's title with its NUL into the 256-byte buffer; "" for a column without a title,
-   a column outside the worksheet or an unknown sheet. Returns its length. */
+/* The column's title with its NUL into buffer, which holds WK_MAX_TEXT_BYTES + 1 bytes (up to
+   that many are written); "" for a column without a title, a column outside the worksheet or
+   an unknown sheet. Returns its length. */
 GS_API int32_t GS_WINAPI GetColumnTitle(GsSheet sheet, int32_t column, char* buffer);
 
 /* ---- Building a worksheet --------------------------------------------------------------- */
@@ -70,8 +77,9 @@ GS_API int32_t GS_WINAPI WkSheetRows(GsSheet sheet);
 
 /* Every setter returns 1 on success, 0 for an unknown sheet, a cell outside the worksheet, an
    argument out of its range, or no memory left. Texts are host text; a null text counts as "".
-   Texts longer than 255 bytes are cut on a host character boundary. On a UTF-8 host, invalid
-   UTF-8 sequences become U+FFFD; in an ANSI code page the bytes are kept as they are. */
+   Texts longer than WK_MAX_TEXT_BYTES bytes are cut on a host character boundary. On a UTF-8
+   host, invalid UTF-8 sequences become U+FFFD; in an ANSI code page the bytes are kept as they
+   are. */
 GS_API int32_t GS_WINAPI WkSetTitle(GsSheet sheet, int32_t column, const char* text);
 GS_API int32_t GS_WINAPI WkSetEmpty(GsSheet sheet, int32_t column, int32_t row);
 /* kind 18: passed over like an empty cell */
@@ -127,12 +135,16 @@ typedef struct WkLoadOptions {
                         .tsv, .tab, .txt tab) */
 } WkLoadOptions;
 
-/* Loads a delimited text file (UTF-8, RFC 4180 quoting, optional BOM, CRLF or LF, ragged rows
-   padded with empty cells). Cells are typed: empty; number (the whole field, decimal, finite);
-   date YYYY-MM-DD; date and time YYYY-MM-DD HH:MM[:SS[.fff]]; time HH:MM[:SS[.fff]]; else
-   text. Each cell's displayed text is the field as written, in host text: invalid UTF-8
+/* Loads a delimited text file (UTF-8, or UTF-16 by its byte order mark; RFC 4180 quoting, CRLF
+   or LF, ragged rows padded with empty cells). A FIFO or other input that cannot be read twice
+   is read once. A file of titles alone is a worksheet of 0 rows; one of nothing but blanks, line
+   ends and delimiters is refused. Cells are typed: empty; number (the whole field, decimal,
+   finite, and one that gives its digits back: no '+', no leading zero before a digit, at most
+   15 significant digits); date YYYY-MM-DD; date and time YYYY-MM-DD HH:MM[:SS[.fff]] (or with
+   'T' for the blank; one with a zone stays text); time HH:MM[:SS[.fff]]; else text. Each cell's displayed text is the field as written, in host text: invalid UTF-8
    sequences become U+FFFD, and a character the host's code page lacks its default character
-   ('?'). path is host text too.
+   ('?'). A field longer than WK_MAX_TEXT_BYTES bytes of host text is text, cut on a character
+   boundary. path is host text too.
    Returns 1 and the new worksheet in *sheet; 0 with a message in error (at most errorSize - 1
    bytes and a NUL; error may be null) and *sheet = 0. options null: header, delimiter by
    extension. */
@@ -185,7 +197,9 @@ typedef struct WkLoadReport {
 
 /* WkLoadFile with every reading rule. path "-" is standard input, read once (a host names a
    file called "-" as "./-"); a FIFO or any other input that cannot be read twice is read once
-   too. report may be null. Returns 1 and the worksheet, or 0 with a message, as WkLoadFile. */
+   too. Unlike WkLoadFile, input that is not valid in its encoding is refused, never replaced:
+   the message gives the line and the byte offset (counted from 0 in the bytes as stored).
+   report may be null. Returns 1 and the worksheet, or 0 with a message, as WkLoadFile. */
 GS_API int32_t GS_WINAPI WkLoadFileWith(const char* path, const WkLoadSettings* settings,
                                         GsSheet* sheet, char* error, int32_t errorSize,
                                         WkLoadReport* report);

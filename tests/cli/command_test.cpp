@@ -71,7 +71,17 @@ TEST_F(Command, UsageErrorsExitWithTwo) {
       {"range text", {"export", in, Path("o.csv"), "--range", "1:2"}, "no range"},
       {"range too wide", {"export", in, Path("o.csv"), "--range", "A1:D2"}, "column 4"},
       {"range too long", {"export", in, Path("o.csv"), "--range", "A4:A1"}, "row 4"},
-      {"titles only", {"export", Write("t.csv", "a,b\n"), Path("o.csv")}, "no data rows"},
+      {"a range of titles only", {"export", Write("t.csv", "a,b\n"), Path("o.csv"), "--range", "A1"},
+       "no data rows"},
+      {"unknown type", {"export", in, Path("o.csv"), "--type", "foo"},
+       "unknown type 'foo'; the types are csv tab txt xls db db2 db3 (or dbf) wks wq1 wrk"},
+      {"a type with a blank", {"export", in, Path("o.csv"), "--type", "CSV "}, "unknown type"},
+      {"an empty type", {"export", in, Path("o.csv"), "--type", ""}, "unknown type"},
+      {"bad delimiter", {"export", in, Path("o.csv"), "--delimiter", "ab"}, "--delimiter takes"},
+      {"quote as delimiter", {"export", in, Path("o.csv"), "--delimiter", "\""}, "--delimiter"},
+      {"bad input type", {"export", in, Path("o.csv"), "--input-type", "xlsx"}, "csv or tsv"},
+      {"standard output without a type", {"export", in, "-"}, "needs --type"},
+      {"output is input", {"export", in, in}, "the output file is the input file"},
       {"unclosed quote", {"export", Write("q.csv", "a\n\"x\n"), Path("o.csv")}, "line 2"},
   };
   for (const Case& c : cases) {
@@ -106,15 +116,60 @@ TEST_F(Command, WritesTheFileAndTakesTheTypeFromTheExtension) {
   EXPECT_EQ(Read(Path("out.dat")), "id\tname\r\n7\tx,y\r\n");
 }
 
-TEST_F(Command, UnsupportedTypesFailWithTheLibrarysMessage) {
+// Types are checked before anything is read, in either case; dbf is another name of db3.
+TEST_F(Command, TypesInEitherCaseAndDbfForDbaseThree) {
   std::string in = Write("in.csv", Sheet);
-  for (const char* type : {".csv", "CSV ", "", "xlsx"}) {
-    SCOPED_TRACE(std::string("type '") + type + "'");
-    ProgramResult r = Gridsend({"export", in, Path("out.csv"), "--type", type});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "Unsupported file format\n");
-    EXPECT_FALSE(fs::exists(Path("out.csv")));
+  for (const char* type : {"dbf", "DBF", "db3", "Db3"}) {
+    SCOPED_TRACE(type);
+    ProgramResult r = Gridsend({"export", in, Path("out.dat"), "--type", type});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Read(Path("out.dat")).substr(0, 1), "\x03") << "a dBase III file";
+    fs::remove(Path("out.dat"));
   }
+}
+
+// A file of titles only gives a table of its fields, or its title row, with no records.
+TEST_F(Command, TitlesOnlyGiveATableWithoutRecords) {
+  std::string in = Write("titles.csv", "id,name\n");
+  struct Case {
+    const char* output;
+    const char* type;
+  } cases[] = {{"t.csv", nullptr}, {"t.tab", nullptr}, {"t.txt", nullptr}, {"t.xls", nullptr},
+               {"t.db", nullptr},  {"t.dbf", nullptr}, {"t2.dbf", "db2"},  {"t.wks", nullptr},
+               {"t.wq1", nullptr}, {"t.wrk", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output);
+    std::vector<std::string> args = {"export", in, Path(c.output)};
+    if (c.type != nullptr) args.insert(args.end(), {"--type", c.type});
+    ProgramResult r = Gridsend(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(Path(c.output)));
+  }
+  EXPECT_EQ(Read(Path("t.csv")), "id,name\r\n");
+  EXPECT_EQ(Read(Path("t.tab")), "id\tname\r\n");
+  const std::string dbf = Read(Path("t.dbf"));
+  ASSERT_GE(dbf.size(), 8u);
+  EXPECT_EQ(dbf.substr(4, 4), std::string(4, '\0')) << "no records";
+}
+
+// What a format must change is said after the export, or with --strict refused before the
+// target changes.
+TEST_F(Command, CutTextsAreNotedOrWithStrictRefused) {
+  const std::string text(300, 't');
+  std::string in = Write("in.csv", "name,n\n" + text + ",1\nK\xE2\x82\xACse,2\n");  // a euro sign
+  ProgramResult noted = Gridsend({"export", in, Path("out.dbf")});
+  EXPECT_EQ(noted.status, 0) << noted.err;
+  EXPECT_EQ(noted.err,
+            "note: column \"name\": 1 text cut to 254 bytes, 1 character replaced by '?'\n");
+  Write("old.dbf", "old");
+  ProgramResult strict = Gridsend({"export", in, Path("old.dbf"), "--strict"});
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_NE(strict.err.find("column name, record 1"), std::string::npos) << strict.err;
+  EXPECT_EQ(Read(Path("old.dbf")), "old");
+  // A format that holds both texts whole changes nothing, strict or not.
+  ProgramResult csv = Gridsend({"export", in, Path("out.csv"), "--strict"});
+  EXPECT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.err, "");
 }
 
 TEST_F(Command, CornersInEitherOrderGiveTheSameFile) {

@@ -38,13 +38,21 @@ TEST(TextCodec, CodePagesDifferAndUnmappableBecomesQuestionMark) {
   std::string out;
   for (const Case& c : cases) {
     const std::u32string text(1, c.cp);
-    EncodeCodePage(text, CodePage::Cp437, out);
+    // What became '?' is counted, and the first of it named; a '?' of the text is no loss.
+    const auto lost = [&](char byte) { return c.cp != U'?' && byte == '?' ? 1u : 0u; };
+    char32_t first = 0;
+    EXPECT_EQ(EncodeCodePage(text, CodePage::Cp437, out, &first), lost(c.cp437));
     EXPECT_EQ(out, std::string(1, c.cp437)) << std::hex << static_cast<uint32_t>(c.cp);
-    EncodeCodePage(text, CodePage::Cp850, out);
+    if (lost(c.cp437) != 0) {
+      EXPECT_EQ(first, c.cp);
+    }
+    EXPECT_EQ(EncodeCodePage(text, CodePage::Cp850, out), lost(c.cp850));
     EXPECT_EQ(out, std::string(1, c.cp850)) << std::hex << static_cast<uint32_t>(c.cp);
-    EncodeCodePage(text, CodePage::Cp1252, out);
+    EXPECT_EQ(EncodeCodePage(text, CodePage::Cp1252, out), lost(c.cp1252));
     EXPECT_EQ(out, std::string(1, c.cp1252)) << std::hex << static_cast<uint32_t>(c.cp);
   }
+  EXPECT_EQ(EncodeCodePage(U"\u20AC?\u00F8\u20AC", CodePage::Cp437, out), 3u);
+  EXPECT_EQ(out, "????");
 }
 
 TEST(TextCodec, InvalidUtf8BecomesReplacementCharacters) {

@@ -1,13 +1,16 @@
 // Cell conversion: what the engine is handed for each kind of cell in each kind of column.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "export/column_typing.h"
 #include "export/convert_cell.h"
+#include "platform/host_text.h"
 #include "platform/locale_info.h"
 #include "tests/export/sheet_fixture.h"
 
@@ -190,15 +193,35 @@ TEST_F(ConvertCellTest, NumbersTextsAndMissingCells) {
   }
 }
 
-TEST(CopyCellText, CutsAt255BytesAndTerminates) {
-  char buffer[kCellTextSize + 8];
-  std::memset(buffer, 'Z', sizeof buffer);
-  const std::string longText(400, 'a');
-  CopyCellText(buffer, longText.c_str());
-  EXPECT_EQ(std::string(buffer), std::string(255, 'a'));
-  EXPECT_EQ(buffer[kCellTextSize], 'Z');  // nothing beyond the 256 bytes was touched
-  CopyCellText(buffer, nullptr);
-  EXPECT_STREQ(buffer, "");
+// The worksheet library hands out at most kCellTextSize - 1 bytes; a host's own library may
+// hand out more, which is cut where a character ends (in code page 1252, the Win32 suites'
+// host text, every byte is a character).
+TEST(CopyCellText, KeepsTheLongestTextWholeAndCutsALongerOneOnACharacterBoundary) {
+  constexpr size_t kLimit = kCellTextSize - 1;
+  const struct {
+    const char* what;
+    std::string text;
+    size_t keptUtf8;
+  } cases[] = {
+      {"300 bytes", std::string(300, 'a'), 300},
+      {"the longest text", std::string(kLimit, 'a'), kLimit},
+      {"40,000 bytes", std::string(40000, 'a'), kLimit},
+      {"a two-byte character across the cut", std::string(kLimit - 1, 'a') + "\xC3\xBC",
+       kLimit - 1},
+      {"a four-byte character across the cut", std::string(kLimit - 2, 'a') + "\xF0\x9F\x98\x80",
+       kLimit - 2},
+  };
+  std::vector<char> buffer(kCellTextSize + 8);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::fill(buffer.begin(), buffer.end(), 'Z');
+    CopyCellText(buffer.data(), c.text.c_str());
+    const size_t kept = GsHostTextIsUtf8() ? c.keptUtf8 : std::min(c.text.size(), kLimit);
+    EXPECT_EQ(std::string(buffer.data()), c.text.substr(0, kept));
+    EXPECT_EQ(buffer[kCellTextSize], 'Z') << "nothing beyond the buffer was touched";
+  }
+  CopyCellText(buffer.data(), nullptr);
+  EXPECT_STREQ(buffer.data(), "");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Bad input of every kind through the worksheet loader and the export run: files that are not
-// text, texts and titles at and past 255 bytes, paths that cannot be written, ranges outside
+// text, texts and titles at and past the library's 32,767 bytes and the engine's 255-byte
+// names, paths that cannot be written, ranges outside
 // the worksheet and the entry checks. Each has one clear outcome: a loader error, a run that
 // returns 0 with a message (or silently where the run is meant to be silent), or a sound file.
 #include <gtest/gtest.h>
@@ -95,7 +96,8 @@ TEST(BadWorksheetFiles, OddButReadableFilesLoadAndExportEverywhere) {
     ASSERT_EQ(l.ok, 1) << l.error;
     EXPECT_EQ(WkSheetColumns(l.sheet), c.columns);
     EXPECT_EQ(WkSheetRows(l.sheet), c.rows);
-    char text[256];
+    std::vector<char> buffer(WK_MAX_TEXT_BYTES + 1);
+    char* const text = buffer.data();
     for (int32_t col = 1; col <= c.columns; ++col) {
       GetColumnTitle(l.sheet, col, text);
       EXPECT_TRUE(gs_checks::IsUtf8(text)) << text;
@@ -111,23 +113,26 @@ TEST(BadWorksheetFiles, OddButReadableFilesLoadAndExportEverywhere) {
   }
 }
 
-// 'é' is two bytes: a text of 127 of them and one 'a' in front ends at byte 255 inside the
-// last 'é' when it is 256 bytes long.
+// 'é' is two bytes: "a" and 16,383 of them end at byte 32,767 inside the last 'é' when the
+// text is 32,768 bytes long; 127 of them end inside one at byte 255, the engine's longest name.
 TEST(LongTexts, TitlesAndTextsAtAndPastTheLimitExportEverywhere) {
   std::string accented = "a";
-  for (int i = 0; i < 5000; ++i) accented += "\xC3\xA9";
+  for (int i = 0; i < 20000; ++i) accented += "\xC3\xA9";
   const struct {
     const char* what;
     std::string text;
   } cases[] = {
       {"255 bytes", std::string(255, 't')},
       {"256 bytes", std::string(256, 't')},
-      {"10,000 bytes", std::string(10000, 't')},
       {"a two-byte character across byte 255", accented.substr(0, 256)},
-      {"10,001 bytes of two-byte characters", accented},
+      {"32,767 bytes", std::string(32767, 't')},
+      {"40,000 bytes", std::string(40000, 't')},
+      {"a two-byte character across byte 32,767", accented.substr(0, 32768)},
+      {"40,001 bytes of two-byte characters", accented},
   };
   Host host;
   ScratchDir dir;
+  std::vector<char> buffer(WK_MAX_TEXT_BYTES + 1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     GsSheet sheet = WkCreateSheet(2, 2);
@@ -137,18 +142,29 @@ TEST(LongTexts, TitlesAndTextsAtAndPastTheLimitExportEverywhere) {
       WkSetText(sheet, 1, row, 1, c.text.c_str());
       WkSetNumber(sheet, 2, row, row, 0, 0, c.text.c_str());
     }
-    char title[256];
-    const int32_t n = GetColumnTitle(sheet, 1, title);
-    EXPECT_LE(n, 255);
+    const int32_t n = GetColumnTitle(sheet, 1, buffer.data());
+    EXPECT_LE(n, WK_MAX_TEXT_BYTES);
+    const std::string title = buffer.data();
     EXPECT_TRUE(gs_checks::IsUtf8(title));
+    CellRecord cell;
+    ASSERT_EQ(ReadCell(sheet, &cell, 1, 1, 1, 0), 0);
+    GetCellText(&cell, buffer.data());
+    const std::string kept = buffer.data();
+    EXPECT_EQ(kept, title) << "titles and texts are kept alike";
     ExportEveryType(host, dir, sheet, c.what);
 
-    // The delimited file holds the cut title and text whole: every byte valid UTF-8.
+    // The delimited file holds the name cut to 255 bytes on a character boundary, and the text
+    // as the worksheet keeps it, whole.
     const fs::path csv = dir / "long.csv";
     ASSERT_EQ(host.Export(sheet, csv, "csv").result, 1);
     const std::string written = ReadAll(csv);
     EXPECT_TRUE(gs_checks::IsUtf8(written));
-    EXPECT_EQ(written.substr(0, static_cast<size_t>(n)), std::string(title));
+    const size_t nameEnd = written.find(',');
+    ASSERT_NE(nameEnd, std::string::npos);
+    EXPECT_LE(nameEnd, 255u);
+    EXPECT_EQ(title.substr(0, nameEnd), written.substr(0, nameEnd));
+    EXPECT_GE(nameEnd, std::min<size_t>(title.size(), 254)) << "at most one character less";
+    EXPECT_NE(written.find("\r\n" + kept + "," + kept + "\r\n"), std::string::npos);
     fs::remove(csv);
     WkDestroySheet(sheet);
   }

@@ -32,7 +32,10 @@ TEST(CommandInput, BadWorksheetFilesHaveOneClearOutcome) {
       {"binary bytes", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), 2, "NUL byte"},
       {"NUL bytes in a field", std::string("a,b\n1,x\0y\n", 10), 2, "NUL byte"},
       {"an unbalanced quote", "a,b\n\"1,2\n3,4\n", 2, "not closed"},
-      {"invalid UTF-8", "\xFF\xFE,b\n\xC0\xAF,\xED\xA0\x80\n", 0, nullptr},
+      {"invalid UTF-8", "a,b\n\xC0\xAF,\xED\xA0\x80\n", 2,
+       "in.csv: line 2 (byte 4): not valid UTF-8; give --encoding"},
+      {"a UTF-16 byte order mark before half a character", std::string("\xFF\xFE" "a\0\n", 5), 2,
+       "line 1 (byte 4): not valid UTF-16LE"},
       {"ragged rows", "a,b\n1\n1,2,3\n", 0, nullptr},
       {"a 10 MB line", tenMegabytes, 0, nullptr},
   };

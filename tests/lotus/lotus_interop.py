@@ -217,9 +217,9 @@ def main():
     else:
         for path in files.values():
             run([args[1], "export", args[2], path, "--no-progress"])
-    # Dates through the command pass through the worksheet library's day numbers: allow a
-    # millisecond there, nothing through the driver.
-    tol = 1.2e-8 if mode == "gridsend" else 0.0
+    # Dates through the command pass through the worksheet library's day numbers, whose last
+    # bits the writer rounds away (to the millisecond): exact either way.
+    tol = 0.0
 
     problems = []
     for ext, path in files.items():

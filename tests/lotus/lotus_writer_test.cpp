@@ -178,6 +178,11 @@ struct CellCase {
 };
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
+// 2 January 2024 08:30 as the worksheet library hands it over: its day number less the epoch,
+// which leaves binary noise in the last bits (45292.35416666651); a reader shows that as
+// 08:29:59. 8.5 / 24 is the double nearest to 08:30 itself.
+const double kNoisyHalfPastEight = 2460311.0 + 8.5 / 24 - 2415019.0;
+const double kNoisyTime = 2415019.0 + 8.5 / 24 - 2415019.0;
 
 // Date values count days from 30 December 1899; serials from 1 January 1900 = 1 with the
 // nonexistent 29 February 1900 as 60.
@@ -212,6 +217,14 @@ const CellCase kCellCases[] = {
      kFormatTimeT1, 0.75, nullptr},
     {"TimeAloneQuattro", &kQuattroProFormat, VarType::Date, Num(0.5 + 1.0 / 86400),
      LotusCell::Kind::Number, kFormatTimeT1, 0.5 + 1.0 / 86400, nullptr},
+    {"DateAndTimeToTheMillisecond", &kSymphonyFormat, VarType::Date, Num(kNoisyHalfPastEight),
+     LotusCell::Kind::Number, kFormatDateD1, 45292 + 8.5 / 24, nullptr},
+    {"DateAndTimeToTheMillisecondWks", &kLotus123Format, VarType::Date, Num(kNoisyHalfPastEight),
+     LotusCell::Kind::Number, kFormatDateD1, 45292 + 8.5 / 24, nullptr},
+    {"TimeAloneToTheMillisecond", &kQuattroProFormat, VarType::Date, Num(kNoisyTime),
+     LotusCell::Kind::Number, kFormatTimeT1, 8.5 / 24, nullptr},
+    {"TimeJustBeforeMidnightIsMidnight", &kSymphonyFormat, VarType::Date, Num(1 - 1e-10),
+     LotusCell::Kind::Number, kFormatTimeT1, 0, nullptr},
     {"LastDayOf1899", &kLotus123Format, VarType::Date, Num(1), LotusCell::Kind::Label,
      kFormatDefault, 0, "1899-12-31"},
     {"Before1900WithTime", &kSymphonyFormat, VarType::Date, Num(-1.25), LotusCell::Kind::Label,
@@ -294,10 +307,42 @@ TEST(LotusLabels, CutAtEachFormatsLimitOnCharacters) {
   for (const auto& c : cases) {
     LotusCell cell;
     std::u32string scratch;
-    PlanLabel(*c.format, umlauts, cell, scratch);
+    LabelChange change;
+    PlanLabel(*c.format, umlauts, cell, scratch, &change);
     EXPECT_EQ(cell.text, std::string(c.chars, '\x81')) << c.format->name;
-    PlanLabel(*c.format, std::string(c.chars, 'a'), cell, scratch);
+    EXPECT_EQ(change.cutFrom, 300u) << "the length cut from, in characters";
+    EXPECT_EQ(change.replaced, 0u);
+    PlanLabel(*c.format, std::string(c.chars, 'a'), cell, scratch, &change);
     EXPECT_EQ(cell.text.size(), c.chars) << "a text at the limit stays whole";
+    EXPECT_EQ(change.cutFrom, 0u);
+    PlanLabel(*c.format, std::string(c.chars + 1, 'a'), cell, scratch, &change);
+    EXPECT_EQ(change.cutFrom, c.chars + 1) << "plain ASCII is cut alike";
+  }
+}
+
+// What a label loses to the code page is counted, the cut part aside: '€' is in neither DOS
+// page, 'ø' only in 850, and a NUL is written as '?' too.
+TEST(LotusLabels, CharactersThePageLacksAreCounted) {
+  const struct {
+    const LotusFormat* format;
+    std::string text;
+    size_t replaced;
+    char32_t first;
+  } cases[] = {
+      {&kLotus123Format, "\xE2\x82\xAC \xC3\xB8 \xE2\x82\xAC", 2, 0x20AC},
+      {&kQuattroProFormat, "\xC3\xB8 \xE2\x82\xAC", 2, 0xF8},
+      {&kSymphonyFormat, std::string(239, 'a') + "\xE2\x82\xAC", 0, 0},
+      {&kLotus123Format, std::string("a\0b", 3), 1, 0},
+  };
+  for (const auto& c : cases) {
+    LotusCell cell;
+    std::u32string scratch;
+    LabelChange change;
+    PlanLabel(*c.format, HostText(c.text), cell, scratch, &change);
+    EXPECT_EQ(change.replaced, c.replaced) << c.format->name << " " << c.text;
+    if (c.replaced != 0) {
+      EXPECT_EQ(change.firstReplaced, c.first) << c.text;
+    }
   }
 }
 

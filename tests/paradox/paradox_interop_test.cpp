@@ -250,6 +250,36 @@ TEST(ParadoxInterop, GnumericReadsTheEnginesTable) {
   ExpectGnumericReads(db);
 }
 
+// With the record limit 0 the fixture's records are taken and dropped: a table of the field
+// names alone, which both readers open and find empty.
+TEST(ParadoxInterop, BothReadersReadATableOfTheNamesAlone) {
+  const std::string db = TempDir() + "/names.db";
+  ASSERT_EQ(TBW_SetRecordLimit(0), 0);
+  WriteThroughEngine(db);
+  TBW_SetRecordLimit(-1);
+  const std::string out = db + ".pxdump";
+  ASSERT_EQ(Shell(std::string(PX_DUMP) + " '" + db + "' > '" + out + "'"), 0);
+  const std::vector<std::string> lines = Lines(ReadFile(out));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "fields=3 records=0 codepage=850 version=40");
+  EXPECT_EQ(Split(lines[1], '\t'),
+            (std::vector<std::string>{"Count _units_:N8", "Label:A1", "Day:D4"}));
+
+  const char* ssconvert = SSCONVERT;
+  if (ssconvert[0] == '\0') GTEST_SKIP() << "ssconvert not found";
+  const std::string csv = db + ".csv";
+  bool converted = false;
+  for (int attempt = 0; attempt < 8 && !converted; ++attempt) {  // as ExpectGnumericReads
+    std::remove(csv.c_str());
+    converted = Shell(std::string(ssconvert) + " -T Gnumeric_stf:stf_csv '" + db + "' '" + csv +
+                      "' > /dev/null 2>&1") == 0 &&
+                !ReadFile(csv).empty();
+  }
+  ASSERT_TRUE(converted) << "ssconvert could not read " << db;
+  EXPECT_EQ(ParseCsv(ReadFile(csv)),
+            (std::vector<std::vector<std::string>>{{"Count _units_,N,8", "Label,A,1", "Day,D,4"}}));
+}
+
 TEST(ParadoxInterop, TheGridsendCommandExportsAReadableTable) {
   const char* gridsend = GRIDSEND_CLI;
   if (gridsend[0] == '\0') GTEST_SKIP() << "the gridsend command is not built";
@@ -259,7 +289,9 @@ TEST(ParadoxInterop, TheGridsendCommandExportsAReadableTable) {
   std::string csv = "Count (units),Label,Day\r\n";
   for (const Row& r : kRows) {
     char number[64] = "";
-    if (r.count) std::snprintf(number, sizeof number, "%.17g", *r.count);
+    // 15 significant digits give each count back (1e15 as "1e+15": the worksheet reads a
+    // number of more digits, "1000000000000000", as text).
+    if (r.count) std::snprintf(number, sizeof number, "%.15g", *r.count);
     std::string label = r.label;
     if (label.find_first_of(",\"") != std::string::npos) {
       std::string quoted = "\"";

@@ -1,7 +1,7 @@
 // The file loader reads in blocks and takes runs of plain bytes at once; the buffer loader
 // sees the whole text in one piece. Both must give the same worksheet whatever falls on a
 // block boundary: a delimiter, a quote, a doubled quote, a CR of a CRLF, a multi-byte
-// character, or the cut of a field longer than 255 bytes.
+// character, or the cut of a field longer than WK_MAX_TEXT_BYTES.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,8 +24,10 @@ std::string Text() {
   std::string text = "n,p,q\r\n";
   for (int row = 0; text.size() < 3 * 65536 + 1000; ++row) {
     const std::string& piece = pieces[row % 10];
-    // A long field of plain bytes or of two-byte characters, cut at 255 bytes when stored.
-    const size_t length = static_cast<size_t>((row * 37) % 301);
+    // A long field of plain bytes or of two-byte characters, now and then one cut at
+    // WK_MAX_TEXT_BYTES when stored.
+    const size_t length = row % 40 == 9 ? WK_MAX_TEXT_BYTES + 1 + static_cast<size_t>(row % 7)
+                                        : static_cast<size_t>((row * 37) % 301);
     std::string filler = row % 3 == 0 ? std::string(length, 'x') : std::string();
     for (size_t i = 0; row % 3 == 1 && i < length / 2; ++i) filler += "\xC3\xBC";
     text += std::to_string(row) + "," + piece + "," + filler + (row % 2 ? "\n" : "\r\n");
@@ -62,8 +64,8 @@ TEST(LoaderBlocks, AFileReadInBlocksLoadsAsTheSameTextInOnePiece) {
   bool sawCut = false;
   for (int32_t row = 1; row <= WkSheetRows(fromFile); ++row) {
     const size_t n = At(fromFile, 3, row).text.size();
-    EXPECT_LE(n, 255u);
-    sawCut = sawCut || n >= 254;
+    EXPECT_LE(n, static_cast<size_t>(WK_MAX_TEXT_BYTES));
+    sawCut = sawCut || n >= WK_MAX_TEXT_BYTES - 1;
   }
   EXPECT_TRUE(sawCut);
   WkDestroySheet(fromFile);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/comma_locale.h"
 #include "tests/support/host_text.h"
@@ -49,9 +50,9 @@ Cell At(GsSheet sheet, int32_t column, int32_t row) {
 }
 
 std::string Title(GsSheet sheet, int32_t column) {
-  char buffer[256];
-  GetColumnTitle(sheet, column, buffer);
-  return buffer;
+  std::vector<char> buffer(WK_MAX_TEXT_BYTES + 1);
+  GetColumnTitle(sheet, column, buffer.data());
+  return buffer.data();
 }
 
 // DayNumbers: 2451545 is 1 January 2000, 2415019 is 30 December 1899.
@@ -66,7 +67,7 @@ struct TypingCase {
 const TypingCase typing[] = {
     {"12", 22, 0, 0, 12},
     {"-3.25", 22, 0, 0, -3.25},
-    {"+4", 22, 0, 0, 4},
+    {"+4", 1, 0, 0, 0},  // a sign the number would not give back
     {"1e3", 22, 0, 0, 1000},
     {"2.5E-2", 22, 0, 0, 0.025},
     {"-1e+2", 22, 0, 0, -100},
@@ -74,7 +75,7 @@ const TypingCase typing[] = {
     {"1e5-3", 1, 0, 0, 0},
     {"1e-+3", 1, 0, 0, 0},
     {".5", 22, 0, 0, 0.5},
-    {"007", 22, 0, 0, 7},
+    {"007", 1, 0, 0, 0},  // leading zeros the number would not give back
     {"1,5", 1, 0, 0, 0},  // no decimal comma, whatever the locale
     {" 12", 1, 0, 0, 0},
     {"12 ", 1, 0, 0, 0},
@@ -99,7 +100,7 @@ const TypingCase typing[] = {
     {"2000-1-01", 1, 0, 0, 0},
     {"2000-01-01 12:00", 22, 2, 3, Jan2000 + 0.5},
     {"2000-01-01 06:00:30.5", 22, 2, 3, Jan2000 + (6 * 3600 + 30.5) / 86400},
-    {"2000-01-01T12:00", 1, 0, 0, 0},
+    {"2000-01-01T12:00", 22, 2, 3, Jan2000 + 0.5},
     {"2000-01-01  12:00", 1, 0, 0, 0},
     {"2000-02-30 12:00", 1, 0, 0, 0},
     {"12:00", 22, 2, 2, 0.5},
@@ -243,7 +244,8 @@ TEST(Loader, ADelimiterAboveAsciiSplitsFields) {
 
 // The cut counts bytes of host text: ü is two bytes on a UTF-8 host, one in code page 1252.
 TEST(Loader, LongFieldsAreCutAndStayText) {
-  std::string digits(300, '1');
+  constexpr std::size_t kMax = WK_MAX_TEXT_BYTES;
+  std::string digits(40000, '1');
   std::string umlauts;
   while (umlauts.size() < 100000) umlauts += "ü";
   const std::string u = HostText("ü");
@@ -256,9 +258,9 @@ TEST(Loader, LongFieldsAreCutAndStayText) {
   LoadText(l, "t," + umlauts + "\n" + digits + ",a" + umlauts + "\n");
   ASSERT_NE(l.sheet, 0u) << l.error;
   EXPECT_EQ(At(l.sheet, 1, 1).kind, 1) << "a field too long to keep is text";
-  EXPECT_EQ(At(l.sheet, 1, 1).shown, std::string(255, '1'));
-  EXPECT_EQ(At(l.sheet, 2, 1).shown, "a" + run(254));
-  EXPECT_EQ(Title(l.sheet, 2), run(255));
+  EXPECT_EQ(At(l.sheet, 1, 1).shown, std::string(kMax, '1'));
+  EXPECT_EQ(At(l.sheet, 2, 1).shown, "a" + run(kMax - 1));
+  EXPECT_EQ(Title(l.sheet, 2), run(kMax));
 }
 
 TEST(Loader, InvalidUtf8IsReplacedNotDropped) {

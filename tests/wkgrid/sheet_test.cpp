@@ -1,5 +1,6 @@
 // The worksheet library built cell by cell: what each kind of cell gives through the six
-// functions, formulas, read failures, stale and garbage records, texts cut at 255 bytes.
+// functions, formulas, read failures, stale and garbage records, long texts kept whole up to
+// WK_MAX_TEXT_BYTES and cut past it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,9 @@
 extern "C" int WkHeadersAgreeInC(void);
 
 namespace {
+
+// What GetCellText and GetColumnTitle may fill: WK_MAX_TEXT_BYTES and the NUL.
+constexpr std::size_t kTextBuffer = WK_MAX_TEXT_BYTES + 1;
 
 // The same functions through both headers: the C++ compiler checks the types here too.
 static_assert(sizeof(CellRecord) == 16);
@@ -53,10 +57,9 @@ Seen See(GsSheet sheet, int32_t column, int32_t row) {
   s.category = r.bytes[CELL_FORMAT_CATEGORY_BYTE];
   s.dateKind = r.bytes[CELL_DATE_KIND_BYTE];
   GetCellNumber(&r, &s.number);
-  char buffer[256];
-  std::memset(buffer, 'x', sizeof buffer);
-  GetCellText(&r, buffer);
-  s.text = buffer;
+  std::vector<char> buffer(kTextBuffer, 'x');
+  GetCellText(&r, buffer.data());
+  s.text = buffer.data();
   int32_t scratch = 0;
   s.shown = FormatCellText(1, &r, &scratch, 15, 2);
   return s;
@@ -154,9 +157,9 @@ TEST_F(Sheet, FormulaResolvesToItsValueAndAChainedOneTakesTwoSteps) {
   EXPECT_EQ(r.bytes[CELL_KIND_BYTE], 17) << "the first step gives a formula again";
   EXPECT_EQ(ResolveFormula(&r), 1);
   EXPECT_EQ(r.bytes[CELL_KIND_BYTE], 1);
-  char buffer[256];
-  GetCellText(&r, buffer);
-  EXPECT_STREQ(buffer, "total");
+  std::vector<char> buffer(kTextBuffer);
+  GetCellText(&r, buffer.data());
+  EXPECT_STREQ(buffer.data(), "total");
 
   WkFormula shown{22, 3.0, nullptr, 0, 0, "", 0};  // an empty display given on purpose
   ASSERT_EQ(WkSetFormula(sheet, 3, 1, &shown), 1);
@@ -198,7 +201,8 @@ TEST(SheetRecords, StaleAndGarbageRecordsGiveEmptyResults) {
   double v = -1;
   EXPECT_EQ(GetCellNumber(&stale, &v), 0);
   EXPECT_EQ(v, 0.0);
-  char buffer[256] = "x";
+  std::vector<char> text(kTextBuffer, 'x');
+  char* buffer = text.data();
   GetCellText(&stale, buffer);
   EXPECT_STREQ(buffer, "");
   EXPECT_STREQ(FormatCellText(1, &stale, nullptr, 15, 2), "");
@@ -217,8 +221,9 @@ TEST(SheetRecords, StaleAndGarbageRecordsGiveEmptyResults) {
     }
     GetCellNumber(&r, &v);
     GetCellText(&r, buffer);
-    ASSERT_LE(std::strlen(buffer), 255u);
-    ASSERT_LE(std::strlen(FormatCellText(1, &r, nullptr, 15, 2)), 255u);
+    ASSERT_LE(std::strlen(buffer), static_cast<std::size_t>(WK_MAX_TEXT_BYTES));
+    ASSERT_LE(std::strlen(FormatCellText(1, &r, nullptr, 15, 2)),
+              static_cast<std::size_t>(WK_MAX_TEXT_BYTES));
     ResolveFormula(&r);
   }
   EXPECT_EQ(GetCellNumber(nullptr, &v), 0);
@@ -228,34 +233,85 @@ TEST(SheetRecords, StaleAndGarbageRecordsGiveEmptyResults) {
 }
 
 // The setters take host text. The same bytes are UTF-8 on POSIX; in code page 1252 (the Win32
-// suites) every byte is a character of its own, so the cut falls at 255 whatever they are.
-TEST_F(Sheet, LongTextsAreCutAt255BytesOnACharacterBoundary) {
+// suites) every byte is a character of its own, so the cut falls at WK_MAX_TEXT_BYTES whatever
+// they are.
+TEST_F(Sheet, TextsAreWholeUpToTheLimitAndCutOnACharacterBoundaryPastIt) {
+  constexpr std::size_t kMax = WK_MAX_TEXT_BYTES;
+  const std::string accented = [] {
+    std::string s;
+    for (int i = 0; i < 150; ++i) s += "\xC3\xBC";  // ü
+    return s;
+  }();
   struct Case {
     const char* name;
     std::string text;
     std::size_t keptUtf8;
   } cases[] = {
-      {"ascii", std::string(300, 'a'), 255},
-      {"exactly 255", std::string(255, 'a'), 255},
-      {"two-byte char across the cut", std::string(254, 'a') + "ü" + "b", 254},
-      {"three-byte char across the cut", std::string(253, 'a') + "€" + "b", 253},
-      {"four-byte char ending at 255", std::string(251, 'a') + "😀" + "b", 255},
-      {"four-byte char across the cut", std::string(252, 'a') + "😀", 252},
+      {"300 bytes", std::string(300, 'a'), 300},
+      {"300 bytes of two-byte characters", accented, 300},
+      {"40,000 bytes", std::string(40000, 'a'), kMax},
+      {"exactly the limit", std::string(kMax, 'a'), kMax},
+      {"two-byte char across the cut", std::string(kMax - 1, 'a') + "ü" + "b", kMax - 1},
+      {"three-byte char across the cut", std::string(kMax - 2, 'a') + "€" + "b", kMax - 2},
+      {"four-byte char ending at the limit", std::string(kMax - 4, 'a') + "😀" + "b", kMax},
+      {"four-byte char across the cut", std::string(kMax - 3, 'a') + "😀", kMax - 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::size_t kept =
-        GsHostTextIsUtf8() ? c.keptUtf8 : std::min<std::size_t>(c.text.size(), 255);
+        GsHostTextIsUtf8() ? c.keptUtf8 : std::min<std::size_t>(c.text.size(), kMax);
     ASSERT_EQ(WkSetText(sheet, 1, 1, 1, c.text.c_str()), 1);
     ASSERT_EQ(WkSetTitle(sheet, 1, c.text.c_str()), 1);
     ASSERT_EQ(WkSetNumber(sheet, 2, 1, 1.0, 0, 0, c.text.c_str()), 1);
-    std::string expected = c.text.substr(0, kept);
+    const std::string expected = c.text.substr(0, kept);
     EXPECT_EQ(See(sheet, 1, 1).text, expected);
     EXPECT_EQ(See(sheet, 2, 1).shown, expected);
-    char title[256];
-    EXPECT_EQ(GetColumnTitle(sheet, 1, title), static_cast<int32_t>(kept));
-    EXPECT_EQ(std::string(title), expected);
+    // Nothing is written past the NUL's place at the end of the caller's buffer.
+    std::vector<char> title(kTextBuffer + 64, 'x');
+    EXPECT_EQ(GetColumnTitle(sheet, 1, title.data()), static_cast<int32_t>(kept));
+    EXPECT_EQ(std::string(title.data()), expected);
+    EXPECT_EQ(std::string(title.begin() + kTextBuffer, title.end()), std::string(64, 'x'));
   }
+}
+
+// Texts on both sides of the arena's one-byte length, stored one after the other, each read
+// back as it was set: a length read wrong would shift every text after it.
+TEST(SheetTexts, TextsOfEveryLengthAroundTheShortFormKeepTheirPlace) {
+  const std::size_t lengths[] = {1, 127, 128, 253, 254, 255, 256, 257, 511, 4096, 32767};
+  const int32_t rows = static_cast<int32_t>(std::size(lengths));
+  GsSheet sheet = WkCreateSheet(2, rows);
+  for (int32_t row = 1; row <= rows; ++row) {
+    const std::size_t n = lengths[row - 1];
+    ASSERT_EQ(WkSetText(sheet, 1, row, 1, std::string(n, static_cast<char>('a' + row)).c_str()), 1);
+    ASSERT_EQ(WkSetText(sheet, 2, row, 1, std::to_string(n).c_str()), 1);
+  }
+  for (int32_t row = 1; row <= rows; ++row) {
+    const std::size_t n = lengths[row - 1];
+    SCOPED_TRACE(n);
+    EXPECT_EQ(See(sheet, 1, row).text, std::string(n, static_cast<char>('a' + row)));
+    EXPECT_EQ(See(sheet, 2, row).text, std::to_string(n));
+  }
+  WkDestroySheet(sheet);
+}
+
+// A worksheet file's fields: each up to the limit whole, a longer one cut and kept as text.
+TEST(SheetTexts, LoadedFieldsAreWholeUpToTheLimit) {
+  const std::string longest(WK_MAX_TEXT_BYTES, '7');
+  const std::string file = "short,long,longer\r\n" + std::string(300, 'x') + "," + longest +
+                           "," + std::string(40000, '8') + "\r\n";
+  WkLoadOptions options{1, ','};
+  GsSheet sheet = 0;
+  char error[200] = "";
+  ASSERT_EQ(WkLoadBuffer(file.data(), file.size(), &options, &sheet, error, sizeof error), 1)
+      << error;
+  EXPECT_EQ(See(sheet, 1, 1).text, std::string(300, 'x'));
+  const Seen whole = See(sheet, 2, 1);
+  EXPECT_EQ(whole.text, longest);
+  const Seen cut = See(sheet, 3, 1);
+  EXPECT_EQ(cut.kind, 1) << "a field too long to keep whole is text, whatever it looks like";
+  EXPECT_EQ(cut.text, std::string(WK_MAX_TEXT_BYTES, '8'));
+  EXPECT_EQ(cut.shown, cut.text);
+  WkDestroySheet(sheet);
 }
 
 // On a UTF-8 host; in an ANSI code page the same bytes are characters and kept as they are.
@@ -268,12 +324,12 @@ TEST_F(Sheet, InvalidUtf8BecomesReplacementCharacters) {
 
 TEST_F(Sheet, TitlesAndTheirAbsence) {
   ASSERT_EQ(WkSetTitle(sheet, 2, "  Amount "), 1);
-  char buffer[256];
-  std::memset(buffer, 'x', sizeof buffer);
+  std::vector<char> text(kTextBuffer, 'x');
+  char* buffer = text.data();
   GetColumnTitle(sheet, 2, buffer);
   EXPECT_STREQ(buffer, "  Amount ") << "the library keeps blanks; the plug-in trims";
   for (int32_t column : {1, 0, 5, -3}) {
-    std::memset(buffer, 'x', sizeof buffer);
+    std::fill(text.begin(), text.end(), 'x');
     EXPECT_EQ(GetColumnTitle(sheet, column, buffer), 0);
     EXPECT_STREQ(buffer, "");
   }
@@ -311,10 +367,10 @@ TEST_F(Sheet, ObserverSeesEveryReadAndTitle) {
   };
   ASSERT_EQ(WkSetReadObserver(sheet, observer, &events), 1);
   CellRecord r;
-  char title[256];
+  std::vector<char> title(kTextBuffer);
   ReadCell(sheet, &r, 2, 3, 1, 0);
   ReadCell(sheet, &r, 9, 3, 1, 0);
-  GetColumnTitle(sheet, 4, title);
+  GetColumnTitle(sheet, 4, title.data());
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[0].event, WK_EVENT_READ_CELL);
   EXPECT_EQ(events[0].column, 2);
