@@ -1,0 +1,37 @@
+# The version resource (resources/gridsend.rc) is what the plug-in reports at run time
+# ("DLL version 1.00"); the project version is what the libraries' SONAMEs, the packages, the
+# CMake package and pkg-config carry. They must be one version: configuring stops when the
+# resource's four version fields do not all say PROJECT_VERSION.
+
+# gs_check_resource_version(RC_FILE)
+function(gs_check_resource_version rc)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${rc})
+  file(READ ${rc} text)
+  set(expected_dotted "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.${PROJECT_VERSION_TWEAK}")
+  string(REPLACE "." "," expected_commas "${expected_dotted}")
+  set(problems)
+  foreach(field FILEVERSION PRODUCTVERSION)
+    if(NOT text MATCHES "\n${field}[ \t]+([0-9]+[ \t]*,[ \t]*[0-9]+[ \t]*,[ \t]*[0-9]+[ \t]*,[ \t]*[0-9]+)")
+      list(APPEND problems "${field} is missing")
+      continue()
+    endif()
+    string(REGEX REPLACE "[ \t]" "" found "${CMAKE_MATCH_1}")
+    if(NOT found STREQUAL expected_commas)
+      list(APPEND problems "${field} is ${found}")
+    endif()
+  endforeach()
+  foreach(value FileVersion ProductVersion)
+    if(NOT text MATCHES "VALUE[ \t]+\"${value}\"[ \t]*,[ \t]*\"([^\"\\\\]*)")
+      list(APPEND problems "the ${value} text is missing")
+      continue()
+    endif()
+    if(NOT CMAKE_MATCH_1 STREQUAL expected_dotted)
+      list(APPEND problems "the ${value} text is ${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  if(problems)
+    list(JOIN problems "; " problems)
+    message(FATAL_ERROR "${rc} does not carry the project version ${expected_dotted}: "
+                        "${problems}. Change both together.")
+  endif()
+endfunction()
