@@ -23,7 +23,8 @@ rm -f "$tree/$name.zip"
 echo "$tree/$name.zip"
 
 unzip -Z1 "$tree/$name.zip" | grep -v '/$' | sed "s|^$name/||" | LC_ALL=C sort >"$work/contents"
-LC_ALL=C sort >"$work/expected" <<'EOF'
+{
+  cat <<'EOF'
 bin/TBLW32.dll
 bin/gridsend.dll
 bin/gridsend.exe
@@ -40,6 +41,11 @@ lib/libgridsend.dll.a
 lib/libwkgrid32.dll.a
 share/doc/gridsend/README.md
 EOF
+  # The licence, when the source tree has one.
+  for licence in LICENSE COPYING; do
+    if [ -f "$(dirname "$0")/../../$licence" ]; then echo "share/doc/gridsend/$licence"; fi
+  done
+} | LC_ALL=C sort >"$work/expected"
 diff -u "$work/expected" "$work/contents" || fail "the package's files differ from the list"
 
 unzip -q "$tree/$name.zip" -d "$work"
