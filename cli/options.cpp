@@ -7,9 +7,17 @@ const char* UsageText() {
          "       gridsend version\n"
          "       gridsend --help\n"
          "\n"
+#if WKGRID_READS_WORKBOOKS
+         "Writes the worksheet INPUT (.csv, or tab-separated .tsv .tab .txt; - for standard\n"
+         "input; or a worksheet of an .xlsx .ods .xls workbook) to OUTPUT: a file (replaced\n"
+         "only once the new one is complete), a device, a FIFO, or - for standard output\n"
+         "(then --type is needed).\n"
+#else
          "Writes the worksheet INPUT (.csv, or tab-separated .tsv .tab .txt; - for standard\n"
          "input) to OUTPUT: a file (replaced only once the new one is complete), a device, a\n"
-         "FIFO, or - for standard output (then --type is needed).\n"
+         "FIFO, or - for standard output (then --type is needed). This build reads CSV and\n"
+         "TSV input only, no workbooks: a Windows host brings its own worksheets.\n"
+#endif
          "\n"
          "Output:\n"
          "  --type TYPE          csv tab txt xls db db2 db3 (or dbf) wks wq1 wrk; by default\n"
@@ -25,7 +33,14 @@ const char* UsageText() {
          "\n"
          "Reading INPUT:\n"
          "  --no-header          the first row is data; the titles are A, B, C ...\n"
+#if WKGRID_READS_WORKBOOKS
+         "  --input-type KIND    csv tsv xlsx ods xls, where the name does not tell\n"
+         "                       (standard input: csv; a workbook is read from a file)\n"
+         "  --sheet NAME|N       the workbook's worksheet by name or number (default: the\n"
+         "                       first)\n"
+#else
          "  --input-type KIND    csv or tsv, where the name does not tell (standard input: csv)\n"
+#endif
          "  --encoding NAME      the input's encoding (cp1252, latin1, cp850, utf-16 ...);\n"
          "                       by default UTF-8, or what a byte order mark says\n"
          "  --delimiter CHAR     comma, semicolon, tab, pipe or any one character; by default\n"
@@ -41,6 +56,11 @@ const char* UsageText() {
          "\n"
          "A field stays text where a number would not give its digits back: leading zeros,\n"
          "more than 15 significant digits, a plus sign, unasked digit grouping.\n"
+#if WKGRID_READS_WORKBOOKS
+         "A workbook's cells keep their own types (booleans as 1 and 0 shown TRUE and FALSE,\n"
+         "formulas as their saved values); of the reading options only --no-header, --text,\n"
+         "--no-typing and --na apply to them.\n"
+#endif
          "\n"
          "Exit status: 0 the file was written, 1 the export failed, 2 usage or input error,\n"
          "128 + N ended by signal N (SIGINT, SIGTERM, SIGHUP, SIGPIPE; temporary files removed).\n";
@@ -156,14 +176,27 @@ std::optional<Invocation> ParseArguments(const std::vector<std::string>& args,
     } else if (TakeValue(args, i, "--date-format", value, error)) {
       if (!error.empty()) return std::nullopt;
       o.dateFormat = value;
+    } else if (TakeValue(args, i, "--sheet", value, error)) {
+      if (!error.empty()) return std::nullopt;
+      if (value->empty()) {
+        error = "--sheet needs a worksheet's name or number";
+        return std::nullopt;
+      }
+      o.sheet = value;
     } else if (TakeValue(args, i, "--input-type", value, error)) {
       if (!error.empty()) return std::nullopt;
       if (*value == "csv") {
         o.inputType = InputType::Csv;
       } else if (*value == "tsv") {
         o.inputType = InputType::Tsv;
+      } else if (*value == "xlsx") {
+        o.inputType = InputType::Xlsx;
+      } else if (*value == "ods") {
+        o.inputType = InputType::Ods;
+      } else if (*value == "xls") {
+        o.inputType = InputType::Xls;
       } else {
-        error = "--input-type takes csv or tsv, not '" + *value + "'";
+        error = "--input-type takes csv, tsv, xlsx, ods or xls, not '" + *value + "'";
         return std::nullopt;
       }
     } else if (TakeValue(args, i, "--type", value, error)) {

@@ -10,7 +10,7 @@ namespace gs::cli {
 
 enum class MixedDates { Ask, Yes, No };
 
-enum class InputType { ByName, Csv, Tsv };
+enum class InputType { ByName, Csv, Tsv, Xlsx, Ods, Xls };
 
 struct ExportOptions {
   std::string input;   // "-": standard input
@@ -30,6 +30,8 @@ struct ExportOptions {
   std::optional<std::string> emptyTexts;  // --na
   bool zonesToUtc = false;
   std::optional<std::string> dateFormat;
+  // A workbook's worksheet, by name or number (from 1).
+  std::optional<std::string> sheet;
   // What may change on the way out.
   bool strict = false;
 };

@@ -46,9 +46,14 @@ WkLoadSettings SettingsFor(const ExportOptions& o) {
   WkLoadSettings s{};
   s.size = sizeof s;
   s.noHeader = o.header ? 0 : 1;
-  s.inputType = o.inputType == InputType::Csv   ? WK_INPUT_CSV
-                : o.inputType == InputType::Tsv ? WK_INPUT_TSV
-                                                : WK_INPUT_BY_NAME;
+  switch (o.inputType) {
+    case InputType::ByName: s.inputType = WK_INPUT_BY_NAME; break;
+    case InputType::Csv: s.inputType = WK_INPUT_CSV; break;
+    case InputType::Tsv: s.inputType = WK_INPUT_TSV; break;
+    case InputType::Xlsx: s.inputType = WK_INPUT_XLSX; break;
+    case InputType::Ods: s.inputType = WK_INPUT_ODS; break;
+    case InputType::Xls: s.inputType = WK_INPUT_XLS; break;
+  }
   s.delimiter = o.delimiter ? static_cast<unsigned char>(*o.delimiter) : 0;
   s.encoding = o.encoding ? o.encoding->c_str() : nullptr;
   s.decimalMark = o.decimalComma ? WK_DECIMAL_COMMA : WK_DECIMAL_AUTO;
@@ -57,6 +62,13 @@ WkLoadSettings SettingsFor(const ExportOptions& o) {
   s.emptyTexts = o.emptyTexts ? o.emptyTexts->c_str() : nullptr;
   s.zonesToUtc = o.zonesToUtc ? 1 : 0;
   s.dateFormat = o.dateFormat ? o.dateFormat->c_str() : nullptr;
+  // A number names the worksheet at that place unless a worksheet has it for its name.
+  if (o.sheet) {
+    s.sheetName = o.sheet->c_str();
+    const std::string& n = *o.sheet;
+    if (n.size() <= 5 && n.find_first_not_of("0123456789") == std::string::npos)
+      s.sheetIndex = std::stoi(n);
+  }
   return s;
 }
 

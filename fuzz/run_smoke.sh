@@ -11,11 +11,14 @@ cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_
 cmake --build "$build" -j "${GS_FUZZ_JOBS:-2}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for t in parse format loader export; do
+for t in parse format loader export xlsx ods xls; do
   mkdir -p "$work/$t"
   cp "$root/fuzz/corpus/$t/"* "$work/$t/"
-  echo "== fuzz_$t: $runs runs"
-  (cd "$work" && "$build/fuzz_$t" -runs="$runs" -max_len=4096 -rss_limit_mb=2048 \
+  # The xls loader reads each input in a child process of its own: a tenth of the runs.
+  n=$runs
+  [ "$t" = xls ] && n=$((runs / 10))
+  echo "== fuzz_$t: $n runs"
+  (cd "$work" && "$build/fuzz_$t" -runs="$n" -max_len=4096 -rss_limit_mb=2048 \
      -artifact_prefix="$work/$t-" "$work/$t" 2>"$work/$t.log") || {
     tail -40 "$work/$t.log"
     cp "$work/$t-"* "$root/build/" 2>/dev/null || true

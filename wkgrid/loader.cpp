@@ -24,6 +24,7 @@
 #include "wkgrid/load_tuning.h"
 #include "wkgrid/share_on_threads.h"
 #include "wkgrid/sheet.h"
+#include "wkgrid/spreadsheet/spreadsheet_input.h"
 #include "wkgrid/typing_rules.h"
 #include "wkgrid/utf8_text.h"
 #include "wkgrid/wkgrid.h"
@@ -411,6 +412,10 @@ bool LoadWith(const char* path, const WkLoadSettings& s, GsSheet* out, WkLoadRep
   plan.header = s.noHeader == 0;
   plan.typing = TypingRulesFrom(s, error);
   if (!error.empty()) return false;
+  if (const int32_t book = SpreadsheetKind(path, s.inputType); book != 0) {
+    SheetChoice choice{s.sheetName != nullptr ? s.sheetName : "", s.sheetIndex};
+    return LoadSpreadsheet(book, path, choice, plan, out, &found.textsCut, error);
+  }
   InputSource source;
   if (!source.Open(path, true, error)) return false;
   // The name first; then the host's word; then CSV for what can only be read as it comes

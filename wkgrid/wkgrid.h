@@ -160,6 +160,17 @@ GS_API int32_t GS_WINAPI WkLoadBuffer(const char* data, size_t size,
 #define WK_INPUT_BY_NAME 0 /* by the path's extension; standard input is CSV */
 #define WK_INPUT_CSV 1
 #define WK_INPUT_TSV 2
+/* Workbooks (native build only; elsewhere refused with a message): the chosen worksheet's
+   cells with their own types. Numbers are numbers, shown in their generated form; cells under
+   a date or time format are dates (format category 2, dateKind 1 date, 2 time, 3 both);
+   booleans are numbers 1 and 0 shown as TRUE and FALSE; error cells are kind 16 shown as their
+   error (#DIV/0!); formulas give their cached values; texts are texts. Of the typing settings
+   noTyping, textColumns and emptyTexts apply (a cell kept as text holds what it shows);
+   delimiter, encoding, decimalMark, zonesToUtc and dateFormat do not. Standard input and other
+   streams are refused: a workbook is read from a file. */
+#define WK_INPUT_XLSX 3
+#define WK_INPUT_ODS 4
+#define WK_INPUT_XLS 5
 
 #define WK_DECIMAL_POINT 0 /* 1234.5 */
 #define WK_DECIMAL_COMMA 1 /* 1.234,5 and 1234,5 */
@@ -182,6 +193,9 @@ typedef struct WkLoadSettings {
   const char* emptyTexts;    /* texts that mean an empty cell, comma-separated (NA,N/A) */
   int32_t zonesToUtc;        /* non-zero: ISO date-times with a zone become UTC date-times */
   const char* dateFormat;    /* a strftime-style pattern for other date styles, or null */
+  const char* sheetName;     /* a workbook's worksheet by name; null or "": by sheetIndex */
+  int32_t sheetIndex;        /* the sheetIndex-th worksheet (from 1) where sheetName names
+                                none; 0: the first */
 } WkLoadSettings;
 
 /* What a load found out for itself, for the host to tell its user. */

@@ -11,9 +11,15 @@ peer to gridsend and of gridsend to the floor, the goals met or missed, and the 
 scale runs (1,000,000 rows exported whole and as a one-cell range).
 
     bench/compare/compare.py [--build DIR] [--work DIR] [--quick] [--no-peers] [--no-scale]
-                             [--readme]
+                             [--no-workbooks | --only-workbooks] [--readme]
 
---readme writes the table into bench/README.md between its compare markers. Not part of CI.
+The workbook part: the 100,000-row worksheet as xlsx and ods (made by LibreOffice from the
+CSV), exported by gridsend to dBase III and to Paradox, against LibreOffice converting the same
+workbooks to dBase and ssconvert converting them to Paradox (it writes no dBase), with the
+peak memory of each gridsend run against that of the CSV export of the same worksheet.
+
+--readme writes the tables into bench/README.md between its compare (and workbooks) markers.
+Not part of CI.
 """
 import argparse
 import datetime
@@ -321,9 +327,96 @@ def report(grid, floors, peers, scale):
     return lines
 
 
-def write_readme(text):
+def make_workbooks(work, csv_path):
+    """sheet_100000.xlsx and .ods, made once by LibreOffice from the CSV."""
+    books = {}
+    base = os.path.splitext(os.path.basename(csv_path))[0]
+    for kind in ("xlsx", "ods"):
+        path = os.path.join(work, "books", f"{base}.{kind}")
+        if not os.path.exists(path):
+            subprocess.run(["soffice", f"-env:UserInstallation=file://{work}/lo-profile",
+                            "--headless", "--infilter=CSV:44,34,76,1", "--convert-to", kind,
+                            "--outdir", os.path.join(work, "books"), csv_path],
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        books[kind] = path
+    return books
+
+
+def workbook_jobs(bin_dir, work, csv_path, books, fast, slow):
+    g = os.path.join(bin_dir, "gridsend")
+    lo_dir = os.path.join(work, "lo-books")
+    base = os.path.splitext(os.path.basename(csv_path))[0]
+    jobs = []
+    for fmt, ext in (("db3", "dbf"), ("db", "db")):
+        out = os.path.join(work, f"wb_csv.{ext}")
+        jobs.append(Job(fmt, FULL, "gridsend from csv", [g, "export", csv_path, out, "--type",
+                                                         fmt, "--no-progress"], out, fast,
+                        "csv"))
+        for kind, book in books.items():
+            out = os.path.join(work, f"wb_{kind}.{ext}")
+            jobs.append(Job(fmt, FULL, f"gridsend from {kind}",
+                            [g, "export", book, out, "--type", fmt, "--no-progress"], out, fast,
+                            "gridsend " + kind))
+            if fmt == "db3" and have("soffice"):
+                os.makedirs(os.path.join(lo_dir, kind), exist_ok=True)
+                jobs.append(Job(fmt, FULL, f"LibreOffice from {kind}",
+                                ["soffice", f"-env:UserInstallation=file://{work}/lo-profile",
+                                 "--headless", "--convert-to", "dbf", "--outdir",
+                                 os.path.join(lo_dir, kind), book],
+                                os.path.join(lo_dir, kind, f"{base}.dbf"), slow, "peer " + kind))
+            if fmt == "db" and have("ssconvert"):
+                out = os.path.join(work, f"ss_{kind}.db")
+                jobs.append(Job(fmt, FULL, f"ssconvert from {kind}",
+                                ["ssconvert", "-T", "Gnumeric_paradox:paradox", book, out], out,
+                                slow, "peer " + kind))
+    return jobs
+
+
+# Workbook goals: each peer this many times slower than gridsend on the same workbook; the
+# peak memory of a workbook export at most this many times that of the CSV export.
+WORKBOOK_PEER_GOAL, WORKBOOK_MEMORY_GOAL = 20, 2.0
+
+
+def workbook_report(jobs):
+    lines = ["| format | input | program | median s | cells/s | peak MB | vs gridsend | "
+             "peak vs csv input |", "|---|---|---|---:|---:|---:|---:|---:|"]
+    goals = []
+    for fmt in ("db3", "db"):
+        csv_job = next((j for j in jobs if j.fmt == fmt and j.kind == "csv"), None)
+        lines.append(f"| {fmt} | csv | gridsend {csv_job.failure or ''}| "
+                     f"{fmt_time(csv_job.median)} | {fmt_rate(csv_job.cells, csv_job.median)} | "
+                     f"{fmt_time(csv_job.peak)} | | 1 |")
+        for kind in ("xlsx", "ods"):
+            g = next((j for j in jobs if j.fmt == fmt and j.kind == "gridsend " + kind), None)
+            if g is None:
+                continue
+            mem = g.peak / csv_job.peak if g.peak and csv_job.peak else None
+            lines.append(f"| {fmt} | {kind} | gridsend {g.failure or ''}| {fmt_time(g.median)} | "
+                         f"{fmt_rate(g.cells, g.median)} | {fmt_time(g.peak)} | 1 | "
+                         f"{'-' if mem is None else f'{mem:.2f}'} |")
+            if mem is not None:
+                goals.append((f"gridsend {kind} -> {fmt}: peak at most {WORKBOOK_MEMORY_GOAL}x "
+                              "the CSV export's", mem <= WORKBOOK_MEMORY_GOAL, f"{mem:.2f}x"))
+            for p in jobs:
+                if p.fmt != fmt or p.kind != "peer " + kind:
+                    continue
+                vs = p.median / g.median if p.median and g.median else None
+                lines.append(f"| {fmt} | {kind} | {p.program.split(' from ')[0]} "
+                             f"{p.failure or ''}| {fmt_time(p.median)} | "
+                             f"{fmt_rate(p.cells, p.median)} | {fmt_time(p.peak)} | "
+                             f"{'-' if vs is None else f'{vs:.1f}'} | |")
+                if vs is not None:
+                    goals.append((f"{p.program} -> {fmt} at least {WORKBOOK_PEER_GOAL}x slower "
+                                  "than gridsend", vs >= WORKBOOK_PEER_GOAL, f"{vs:.1f}x"))
+    lines += ["", "Goals:", ""]
+    lines += [f"- {'met' if ok else 'MISSED'}: {text} ({value})" for text, ok, value in goals]
+    lines += [f"- FAILED RUN: {j.program} {j.fmt}: {j.failure}" for j in jobs if j.failure]
+    return lines
+
+
+def write_readme(text, marker="compare"):
     path = os.path.join(ROOT, "bench", "README.md")
-    begin, end = "<!-- compare:begin -->", "<!-- compare:end -->"
+    begin, end = f"<!-- {marker}:begin -->", f"<!-- {marker}:end -->"
     with open(path, encoding="utf-8") as f:
         readme = f.read()
     if begin not in readme or end not in readme:
@@ -342,6 +435,8 @@ def main():
     ap.add_argument("--no-peers", action="store_true")
     ap.add_argument("--no-scale", action="store_true")
     ap.add_argument("--no-install", action="store_true")
+    ap.add_argument("--no-workbooks", action="store_true")
+    ap.add_argument("--only-workbooks", action="store_true")
     ap.add_argument("--readme", action="store_true")
     args = ap.parse_args()
 
@@ -350,9 +445,12 @@ def main():
     bin_dir = build(os.path.abspath(args.build))
     work = os.path.abspath(args.work)
     os.makedirs(work, exist_ok=True)
+    fast, slow = (1, 1) if args.quick else (5, 3)
+    if args.only_workbooks:
+        run_workbooks(bin_dir, work, fast, slow, args.readme)
+        return
     rows = [FULL, XLS_ROWS, LOTUS_ROWS, WKS_ROWS] + ([] if args.no_scale else [SCALE_ROWS])
     sheets = make_sheets(work, rows)
-    fast, slow = (1, 1) if args.quick else (5, 3)
 
     grid = gridsend_jobs(bin_dir, work, sheets, fast)
     floors = floor_jobs(bin_dir, work, {r: sheets[r] for r in rows if r != SCALE_ROWS}, fast)
@@ -384,6 +482,22 @@ def main():
         f.write(text + "\n")
     if args.readme:
         write_readme(text)
+    if not args.no_workbooks:
+        run_workbooks(bin_dir, work, fast, slow, args.readme)
+
+
+def run_workbooks(bin_dir, work, fast, slow, readme):
+    csv_path = make_sheets(work, [FULL])[FULL]
+    jobs = workbook_jobs(bin_dir, work, csv_path, make_workbooks(work, csv_path), fast, slow)
+    sitting(jobs, work)
+    stamp = datetime.datetime.now().strftime("%Y-%m-%d %H:%M")
+    text = "\n".join([f"Measured {stamp} on {machine()}; medians of {fast} runs (gridsend) and "
+                      f"{slow} (the peers); whole processes. The workbooks hold the "
+                      f"{FULL:,}-row worksheet, made by LibreOffice from its CSV.", ""] +
+                     workbook_report(jobs))
+    print(text)
+    if readme:
+        write_readme(text, "workbooks")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,476 @@
+// Workbooks (xlsx, ods) through WkLoadFileWith, from small packages made by hand for what the
+// programs that make workbooks never write: every kind of cell, dates by format and by system,
+// cells out of order and far apart, the reading rules that still apply, and the bad input a
+// loader must refuse with one line and bounded memory.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/wkgrid/load_with.h"
+#include "tests/wkgrid/workbook_package.h"
+
+namespace {
+
+uint8_t Kind(GsSheet sheet, int32_t column, int32_t row) {
+  CellRecord r;
+  return Read(sheet, column, row, r) ? r.bytes[CELL_KIND_BYTE] : 0;
+}
+uint8_t DateKind(GsSheet sheet, int32_t column, int32_t row) {
+  CellRecord r;
+  return Read(sheet, column, row, r) ? r.bytes[CELL_DATE_KIND_BYTE] : 0;
+}
+uint8_t Category(GsSheet sheet, int32_t column, int32_t row) {
+  CellRecord r;
+  return Read(sheet, column, row, r) ? r.bytes[CELL_FORMAT_CATEGORY_BYTE] : 0;
+}
+
+// What a cell must show: its kind, date kind and displayed text.
+struct Expected {
+  const char* what;
+  int32_t column, row;
+  uint8_t kind, dateKind;
+  const char* shown;
+};
+
+void Check(GsSheet sheet, const std::vector<Expected>& cells) {
+  for (const Expected& e : cells) {
+    SCOPED_TRACE(e.what);
+    EXPECT_EQ(Kind(sheet, e.column, e.row), e.kind);
+    EXPECT_EQ(DateKind(sheet, e.column, e.row), e.dateKind);
+    EXPECT_EQ(Category(sheet, e.column, e.row), e.dateKind != 0 ? FORMAT_CATEGORY_DATE : 0);
+    EXPECT_EQ(Shown(sheet, e.column, e.row), e.shown);
+  }
+}
+
+constexpr uint8_t Num = CELL_KIND_NUMBER, Txt = CELL_KIND_TEXT, Empty = CELL_KIND_EMPTY;
+constexpr uint8_t Error = 16;
+
+// Cell formats 0..8: general, built-ins 14 (date), 22 (date and time), 20 (time), custom
+// codes of a date with escapes, elapsed hours, a quoted word full of date letters, a
+// 12-hour clock and a colour.
+const std::string Styles =
+    "<numFmts><numFmt numFmtId=\"164\" formatCode=\"yyyy\\-mm\\-dd\"/>"
+    "<numFmt numFmtId=\"165\" formatCode=\"[h]:mm\"/>"
+    "<numFmt numFmtId=\"166\" formatCode=\"0.0&quot; days&quot;\"/>"
+    "<numFmt numFmtId=\"167\" formatCode=\"hh:mm AM/PM\"/>"
+    "<numFmt numFmtId=\"168\" formatCode=\"[Red]#,##0\"/></numFmts>"
+    "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"22\"/><xf numFmtId=\"20\"/>"
+    "<xf numFmtId=\"164\"/><xf numFmtId=\"165\"/><xf numFmtId=\"166\"/><xf numFmtId=\"167\"/>"
+    "<xf numFmtId=\"168\"/></cellXfs>";
+
+const std::string Shared =
+    "<si><t>Name</t></si>"
+    "<si><r><t>Ri</t></r><r><rPr><b/></rPr><t xml:space=\"preserve\">ch text</t></r>"
+    "<rPh><t>PHONETIC</t></rPh></si>"
+    "<si><t>When</t></si>";
+
+class Workbooks : public InputFiles {
+ protected:
+  std::string Package(const std::string& name, const Parts& parts) {
+    const std::string path = (dir / name).string();
+    EXPECT_TRUE(WritePackage(path, parts));
+    return path;
+  }
+};
+
+TEST_F(Workbooks, XlsxCellsKeepTheirOwnTypes) {
+  // Row 2's cells come out of order, row 3 is missing, row 5 has cells without references.
+  const std::string sheet =
+      "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>2</v></c></row>"
+      "<row r=\"2\"><c r=\"D2\" t=\"b\"><v>1</v></c><c r=\"A2\" t=\"s\"><v>1</v></c>"
+      "<c r=\"B2\" s=\"1\"><v>45322</v></c><c r=\"C2\"><v>-2.5</v></c>"
+      "<c r=\"E2\" t=\"e\"><v>#DIV/0!</v></c><c r=\"F2\" t=\"inlineStr\"><is><r><t>in</t></r>"
+      "<r><t>line</t></r></is></c></row>"
+      "<row r=\"4\"><c r=\"A4\" t=\"str\"><f>A1&amp;\"!\"</f><v>Name!</v></c>"
+      "<c r=\"B4\" s=\"2\"><f>NOW()</f><v>45322.5</v></c><c r=\"C4\" s=\"3\"><v>0.75</v></c>"
+      "<c r=\"D4\" t=\"b\"><v>0</v></c><c r=\"H4\" s=\"8\"><v>1234</v></c></row>"
+      "<row><c s=\"4\"><v>60</v></c><c s=\"5\"><v>1.5</v></c><c s=\"6\"><v>2.5</v></c>"
+      "<c s=\"7\"><v>0.5</v></c><c s=\"1\"><v>59</v></c><c s=\"1\"><v>1</v></c></row>";
+  Loaded l;
+  LoadPath(l, Package("cells.xlsx", XlsxParts({sheet}, Shared, Styles)), Settings());
+  ASSERT_NE(l.sheet, 0) << l.error;
+  EXPECT_EQ(WkSheetColumns(l.sheet), 8);
+  EXPECT_EQ(WkSheetRows(l.sheet), 4);  // rows 2 to 5 of the sheet
+  EXPECT_EQ(Title(l.sheet, 1), "Name");
+  EXPECT_EQ(Title(l.sheet, 2), "When");
+  EXPECT_EQ(Title(l.sheet, 3), "");
+  Check(l.sheet, {
+      {"rich text runs joined, phonetic left out", 1, 1, Txt, 0, "Rich text"},
+      {"built-in date 14", 2, 1, Num, DATE_KIND_DATE, "2024-01-31"},
+      {"plain number", 3, 1, Num, 0, "-2.5"},
+      {"boolean true", 4, 1, Num, 0, "TRUE"},
+      {"error cell", 5, 1, Error, 0, "#DIV/0!"},
+      {"inline string runs", 6, 1, Txt, 0, "inline"},
+      {"the missing row is empty", 1, 2, Empty, 0, ""},
+      {"formula's cached text", 1, 3, Txt, 0, "Name!"},
+      {"built-in date and time 22", 2, 3, Num, DATE_KIND_DATE_TIME, "2024-01-31 12:00:00"},
+      {"built-in time 20", 3, 3, Num, DATE_KIND_TIME, "18:00:00"},
+      {"boolean false", 4, 3, Num, 0, "FALSE"},
+      {"a gap of columns", 7, 3, Empty, 0, ""},
+      {"a colour is no date", 8, 3, Num, 0, "1234"},
+      {"serial 60 of the 1900 system", 1, 4, Num, DATE_KIND_DATE, "1900-03-01"},
+      {"elapsed hours", 2, 4, Num, DATE_KIND_TIME, "12:00:00"},
+      {"a quoted word is no date", 3, 4, Num, 0, "2.5"},
+      {"a 12-hour clock is a time", 4, 4, Num, DATE_KIND_TIME, "12:00:00"},
+      {"serial 59 is 28 February 1900", 5, 4, Num, DATE_KIND_DATE, "1900-02-28"},
+      {"serial 1 is 1 January 1900", 6, 4, Num, DATE_KIND_DATE, "1900-01-01"},
+  });
+  EXPECT_EQ(Number(l.sheet, 4, 1), 1.0);
+  EXPECT_EQ(Number(l.sheet, 4, 3), 0.0);
+  EXPECT_EQ(l.report.textsCut, 0);
+}
+
+TEST_F(Workbooks, XlsxDatesOfThe1904System) {
+  const std::string sheet =
+      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>d</t></is></c></row>"
+      "<row r=\"2\"><c r=\"A2\" s=\"1\"><v>0</v></c></row>"
+      "<row r=\"3\"><c r=\"A3\" s=\"1\"><v>43860</v></c></row>"
+      "<row r=\"4\"><c r=\"A4\" s=\"2\"><v>43860.25</v></c></row>";
+  for (const char* flag : {"date1904=\"1\"", "date1904=\"true\""}) {
+    SCOPED_TRACE(flag);
+    Loaded l;
+    LoadPath(l, Package("d1904.xlsx", XlsxParts({sheet}, "", Styles, flag)), Settings());
+    ASSERT_NE(l.sheet, 0) << l.error;
+    Check(l.sheet, {{"day 0", 1, 1, Num, DATE_KIND_DATE, "1904-01-01"},
+                    {"a date", 1, 2, Num, DATE_KIND_DATE, "2024-01-31"},
+                    {"a date and time", 1, 3, Num, DATE_KIND_DATE_TIME,
+                     "2024-01-31 06:00:00"}});
+  }
+  // The same serial without the flag counts from 1900.
+  Loaded l;
+  LoadPath(l, Package("d1900.xlsx", XlsxParts({sheet}, "", Styles)), Settings());
+  ASSERT_NE(l.sheet, 0) << l.error;
+  EXPECT_EQ(Shown(l.sheet, 1, 2), "2020-01-30");
+}
+
+TEST_F(Workbooks, TheRulesThatApplyToWorkbookCells) {
+  const std::string sheet =
+      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>code</t></is></c>"
+      "<c r=\"B1\" t=\"inlineStr\"><is><t>day</t></is></c></row>"
+      "<row r=\"2\"><c r=\"A2\"><v>7</v></c><c r=\"B2\" s=\"1\"><v>45322</v></c></row>"
+      "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>NA</t></is></c>"
+      "<c r=\"B3\" t=\"b\"><v>1</v></c></row>";
+  const std::string path = Package("rules.xlsx", XlsxParts({sheet}, "", Styles));
+  {
+    WkLoadSettings s = Settings();
+    s.emptyTexts = "NA";
+    s.textColumns = "code";
+    Loaded l;
+    LoadPath(l, path, s);
+    ASSERT_NE(l.sheet, 0) << l.error;
+    Check(l.sheet, {{"a number kept as text shows its digits", 1, 1, Txt, 0, "7"},
+                    {"an empty text", 1, 2, Empty, 0, ""},
+                    {"another column keeps its date", 2, 1, Num, DATE_KIND_DATE, "2024-01-31"}});
+  }
+  {
+    WkLoadSettings s = Settings();
+    s.noTyping = 1;
+    s.noHeader = 1;
+    Loaded l;
+    LoadPath(l, path, s);
+    ASSERT_NE(l.sheet, 0) << l.error;
+    EXPECT_EQ(Title(l.sheet, 2), "B");
+    Check(l.sheet, {{"the title row is data", 1, 1, Txt, 0, "code"},
+                    {"a date as text", 2, 2, Txt, 0, "2024-01-31"},
+                    {"a boolean as text", 2, 3, Txt, 0, "TRUE"}});
+  }
+  {
+    WkLoadSettings s = Settings();
+    s.textColumns = "nothing";
+    Loaded l;
+    LoadPath(l, path, s);
+    EXPECT_EQ(l.sheet, 0);
+    EXPECT_NE(l.error.find("nothing"), std::string::npos) << l.error;
+  }
+}
+
+TEST_F(Workbooks, LongTextsAreCutAndCounted) {
+  const std::string sheet = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>t</t></is></c></row>"
+                            "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c></row>";
+  Loaded l;
+  LoadPath(l, Package("long.xlsx",
+                      XlsxParts({sheet}, "<si><t>" + std::string(40000, 'x') + "</t></si>", "")),
+           Settings());
+  ASSERT_NE(l.sheet, 0) << l.error;
+  EXPECT_EQ(Text(l.sheet, 1, 1), std::string(WK_MAX_TEXT_BYTES, 'x'));
+  EXPECT_EQ(l.report.textsCut, 1);
+}
+
+TEST_F(Workbooks, OdsCellsAndRepeats) {
+  const std::string table =
+      "<table:table table:name=\"First\"><table:table-column table:number-columns-repeated=\"1024\"/>"
+      "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>name</text:p>"
+      "</table:table-cell><table:table-cell office:value-type=\"string\"><text:p>v</text:p>"
+      "</table:table-cell></table:table-row>"
+      "<table:table-row>"
+      "<table:table-cell office:value-type=\"string\"><office:annotation><text:p>note"
+      "</text:p></office:annotation><text:p>a<text:s text:c=\"3\"/>b</text:p><text:p>second"
+      "</text:p></table:table-cell>"
+      "<table:table-cell office:value-type=\"float\" office:value=\"12.5\"><text:p>12.50</text:p>"
+      "</table:table-cell>"
+      "<table:table-cell office:value-type=\"percentage\" office:value=\"0.25\"/>"
+      "<table:table-cell office:value-type=\"currency\" office:currency=\"EUR\" "
+      "office:value=\"-3\"/>"
+      "<table:table-cell office:value-type=\"date\" office:date-value=\"2024-02-29\"/>"
+      "<table:table-cell office:value-type=\"date\" office:date-value=\"2024-02-29T10:20:30\"/>"
+      "<table:table-cell office:value-type=\"time\" office:time-value=\"PT10H20M30S\"/>"
+      "<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"true\"/>"
+      "<table:table-cell table:number-columns-repeated=\"1000\"/></table:table-row>"
+      // Two rows of three equal cells after an empty one, then every row a sheet can have,
+      // empty.
+      "<table:table-row table:number-rows-repeated=\"2\"><table:table-cell/>"
+      "<table:table-cell office:value-type=\"float\" office:value=\"1\" "
+      "table:number-columns-repeated=\"3\"/><table:table-cell/></table:table-row>"
+      "<table:table-row table:number-rows-repeated=\"1048576\"><table:table-cell "
+      "table:number-columns-repeated=\"1024\"/></table:table-row></table:table>"
+      "<table:table table:name=\"Second\"><table:table-row><table:table-cell "
+      "office:value-type=\"string\"><text:p>other</text:p></table:table-cell></table:table-row>"
+      "<table:table-row><table:table-cell office:value-type=\"boolean\" "
+      "office:boolean-value=\"false\"/></table:table-row></table:table>";
+  const std::string path = Package("cells.ods", OdsParts(table));
+  Loaded l;
+  LoadPath(l, path, Settings());
+  ASSERT_NE(l.sheet, 0) << l.error;
+  EXPECT_EQ(WkSheetColumns(l.sheet), 8);
+  EXPECT_EQ(WkSheetRows(l.sheet), 3);
+  EXPECT_EQ(Title(l.sheet, 2), "v");
+  Check(l.sheet, {
+      {"paragraphs and spaces, no comment", 1, 1, Txt, 0, "a   b\nsecond"},
+      {"float", 2, 1, Num, 0, "12.5"},
+      {"percentage", 3, 1, Num, 0, "0.25"},
+      {"currency", 4, 1, Num, 0, "-3"},
+      {"date", 5, 1, Num, DATE_KIND_DATE, "2024-02-29"},
+      {"date and time", 6, 1, Num, DATE_KIND_DATE_TIME, "2024-02-29 10:20:30"},
+      {"time", 7, 1, Num, DATE_KIND_TIME, "10:20:30"},
+      {"boolean", 8, 1, Num, 0, "TRUE"},
+      {"an empty cell before a repeat", 1, 2, Empty, 0, ""},
+      {"repeated columns", 4, 3, Num, 0, "1"},
+      {"past the repeat", 5, 3, Empty, 0, ""},
+  });
+  // The second table by name and by number.
+  for (const auto& [name, index] : {std::pair{"Second", 0}, std::pair{"2", 2}}) {
+    WkLoadSettings s = Settings();
+    s.sheetName = name;
+    s.sheetIndex = index;
+    Loaded other;
+    LoadPath(other, path, s);
+    ASSERT_NE(other.sheet, 0) << other.error;
+    EXPECT_EQ(Title(other.sheet, 1), "other");
+    EXPECT_EQ(Shown(other.sheet, 1, 1), "FALSE");
+  }
+  WkLoadSettings s = Settings();
+  s.sheetName = "Third";
+  Loaded none;
+  LoadPath(none, path, s);
+  EXPECT_EQ(none.sheet, 0);
+  EXPECT_NE(none.error.find("no worksheet 'Third' (it has 2: 'First', 'Second')"),
+            std::string::npos) << none.error;
+}
+
+TEST_F(Workbooks, OdsDateKindsComeFromTheCellsStyles) {
+  // A date and time at midnight is written as a date alone; its style (here its column's)
+  // shows hours. A cell's own style wins over its column's.
+  const std::string parts =
+      "<office:automatic-styles><number:date-style style:name=\"N1\"><number:year/>"
+      "<number:month/><number:day/></number:date-style><number:date-style style:name=\"N2\">"
+      "<number:year/><number:month/><number:day/><number:hours/><number:minutes/>"
+      "</number:date-style><style:style style:name=\"ce1\" style:family=\"table-cell\" "
+      "style:data-style-name=\"N1\"/><style:style style:name=\"ce2\" "
+      "style:family=\"table-cell\" style:data-style-name=\"N2\"/></office:automatic-styles>";
+  const std::string table =
+      "<table:table table:name=\"t\"><table:table-column table:default-cell-style-name=\"ce2\" "
+      "table:number-columns-repeated=\"2\"/>"
+      "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>a</text:p>"
+      "</table:table-cell></table:table-row><table:table-row>"
+      "<table:table-cell office:value-type=\"date\" office:date-value=\"2002-04-24\"/>"
+      "<table:table-cell table:style-name=\"ce1\" office:value-type=\"date\" "
+      "office:date-value=\"2002-04-24T00:00:00\"/>"
+      "<table:table-cell office:value-type=\"date\" office:date-value=\"2002-04-24\"/>"
+      "</table:table-row></table:table>";
+  Parts p = OdsParts(table);
+  std::string& content = p[1].second;
+  content.insert(content.find("<office:body>"), parts);
+  content.insert(content.find(" xmlns:table"),
+                 " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                 "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\"");
+  Loaded l;
+  LoadPath(l, Package("styles.ods", p), Settings());
+  ASSERT_NE(l.sheet, 0) << l.error;
+  Check(l.sheet, {{"the column's date and time style", 1, 1, Num, DATE_KIND_DATE_TIME,
+                   "2002-04-24 00:00:00"},
+                  {"the cell's own date style", 2, 1, Num, DATE_KIND_DATE, "2002-04-24"},
+                  {"past the styled columns, by the value", 3, 1, Num, DATE_KIND_DATE,
+                   "2002-04-24"}});
+}
+
+TEST_F(Workbooks, XlsxSheetsByNameAndNumberAndTheTypeByTheHostsWord) {
+  const std::string one = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>one</t></is></c></row>";
+  const std::string two = "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>two</t></is></c></row>";
+  // No extension: the host names the kind.
+  const std::string path = Package("book", XlsxParts({one, two}, "", ""));
+  struct Case {
+    const char* name;
+    int32_t index;
+    const char* title;
+  } cases[] = {{nullptr, 0, "one"}, {"Sheet2", 0, "two"}, {nullptr, 2, "two"}, {"2", 2, "two"}};
+  for (const Case& c : cases) {
+    WkLoadSettings s = Settings();
+    s.inputType = WK_INPUT_XLSX;
+    s.sheetName = c.name;
+    s.sheetIndex = c.index;
+    Loaded l;
+    LoadPath(l, path, s);
+    ASSERT_NE(l.sheet, 0) << l.error;
+    EXPECT_EQ(Title(l.sheet, 1), c.title);
+  }
+}
+
+// One bad workbook each: the load fails with one line naming the fault.
+struct BadCase {
+  const char* what;
+  const char* name;
+  std::string bytes;  // written as they are; empty: the parts
+  Parts parts;
+  const char* message;
+};
+
+std::string Bomb() {
+  // A billion laughs: each entity ten of the one before.
+  std::string dtd = "<!DOCTYPE w [<!ENTITY a \"aaaaaaaaaa\">";
+  for (char c = 'b'; c <= 'j'; ++c) {
+    dtd += "<!ENTITY ";
+    dtd += c;
+    dtd += " \"";
+    for (int i = 0; i < 10; ++i) (dtd += '&') += static_cast<char>(c - 1), dtd += ';';
+    dtd += "\">";
+  }
+  return dtd + "]>";
+}
+
+Parts WithSheet(std::string xml) {
+  Parts p = XlsxParts({""}, "", "");
+  for (auto& [name, bytes] : p)
+    if (name == "xl/worksheets/sheet1.xml") bytes = std::move(xml);
+  return p;
+}
+
+std::vector<BadCase> BadCases() {
+  const Parts good = XlsxParts({"<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"}, "", "");
+  std::vector<BadCase> cases = {
+      {"text named .xlsx", "text.xlsx", "a,b\n1,2\n", {}, "no zip package"},
+      {"text named .ods", "text.ods", "a,b\n1,2\n", {}, "no zip package"},
+      {"garbage named .xls", "text.xls", std::string(4096, 'x'), {}, "not an xls workbook"},
+      {"a zip without a workbook", "other.xlsx", "", {{"readme.txt", "hello"}}, "without a workbook"},
+      {"a zip without content", "other.ods", "", {{"readme.txt", "hello"}}, "without content.xml"},
+      {"an entity bomb", "bomb.xlsx", "",
+       WithSheet("<?xml version=\"1.0\"?>" + Bomb() + "<worksheet><sheetData><row><c t=\"str\">"
+                 "<v>&j;</v></c></row></sheetData></worksheet>"),
+       "declares entities"},
+      {"an external entity", "external.xlsx", "",
+       WithSheet("<?xml version=\"1.0\"?><!DOCTYPE w [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>"
+                 "<worksheet><sheetData><row><c t=\"str\"><v>&e;</v></c></row></sheetData>"
+                 "</worksheet>"),
+       "declares entities"},
+      {"damaged XML", "damaged.xlsx", "", WithSheet("<worksheet><sheetData><row><c>"),
+       "the XML is damaged"},
+      {"a shared string the workbook lacks", "shared.xlsx", "",
+       WithSheet("<worksheet><sheetData><row><c t=\"s\"><v>5</v></c></row></sheetData></worksheet>"),
+       "shared string"},
+      {"a column past the worksheet's", "wide.xlsx", "",
+       WithSheet("<worksheet><sheetData><row><c r=\"ZZZZ1\"><v>1</v></c></row></sheetData>"
+                 "</worksheet>"),
+       "larger than a worksheet can be"},
+      {"a far-off row in a tiny file", "far.xlsx", "",
+       WithSheet("<worksheet><sheetData><row><c r=\"A1\"><v>1</v></c></row><row><c r=\"A20000000\">"
+                 "<v>1</v></c></row></sheetData></worksheet>"),
+       "more memory"},
+      {"a sheet without cells", "empty.xlsx", "", WithSheet("<worksheet><sheetData/></worksheet>"),
+       "holds no cells"},
+      {"20 million repeated rows of a cell", "rows.ods", "",
+       OdsParts("<table:table table:name=\"t\"><table:table-row table:number-rows-repeated="
+                "\"20000000\"><table:table-cell office:value-type=\"float\" office:value=\"1\"/>"
+                "</table:table-row></table:table>"),
+       "more memory"},
+      {"20 million empty rows, then a cell", "late.ods", "",
+       OdsParts("<table:table table:name=\"t\"><table:table-row table:number-rows-repeated="
+                "\"20000000\"><table:table-cell/></table:table-row><table:table-row>"
+                "<table:table-cell office:value-type=\"float\" office:value=\"1\"/>"
+                "</table:table-row></table:table>"),
+       "more memory"},
+      {"a repeated cell past the worksheet's columns", "columns.ods", "",
+       OdsParts("<table:table table:name=\"t\"><table:table-row><table:table-cell "
+                "office:value-type=\"float\" office:value=\"1\" "
+                "table:number-columns-repeated=\"70000\"/></table:table-row></table:table>"),
+       "larger than a worksheet can be"},
+      {"an ods without a table", "none.ods", "", OdsParts(""), "holds no table"},
+      {"a compound document that is no workbook", "cfb.xls",
+       std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(4096, '\x01'), {},
+       "xls workbook"},
+  };
+  // Past 64 times the file's size: 20 MiB of one byte compress to a few KiB.
+  Parts bomb = good;
+  bomb.emplace_back("xl/padding.bin", std::string(20 << 20, '\0'));
+  cases.push_back({"a zip bomb", "zipbomb.xlsx", "", bomb, "zip bomb"});
+  return cases;
+}
+
+TEST_F(Workbooks, BadWorkbooksAreRefusedWithOneLine) {
+  for (const BadCase& c : BadCases()) {
+    SCOPED_TRACE(c.what);
+    const std::string path =
+        c.bytes.empty() ? (WritePackage((dir / c.name).string(), c.parts), (dir / c.name).string())
+                        : Write(c.name, c.bytes);
+    Loaded l;
+    LoadPath(l, path, Settings());
+    EXPECT_EQ(l.sheet, 0);
+    EXPECT_NE(l.error.find(c.message), std::string::npos) << l.error;
+    EXPECT_EQ(l.error.find('\n'), std::string::npos) << l.error;
+    EXPECT_EQ(l.error.rfind(path, 0), 0u) << l.error;  // the message starts with the file
+  }
+}
+
+TEST_F(Workbooks, DamagedPackagesAreRefused) {
+  const Parts parts = XlsxParts(
+      {"<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + std::string(50000, 'q') +
+       "</t></is></c></row>"},
+      "", "");
+  const std::string path = (dir / "whole.xlsx").string();
+  ASSERT_TRUE(WritePackage(path, parts));
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(bytes.size(), 200u);
+  std::string flipped = bytes;
+  // The sheet's compressed bytes lie near the start, where the first part was added.
+  for (std::size_t i = 60; i < 120; ++i) flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {{"cut in half", bytes.substr(0, bytes.size() / 2)},
+               {"cut before its directory's end", bytes.substr(0, bytes.size() - 10)},
+               {"compressed bytes changed", flipped}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Loaded l;
+    LoadPath(l, Write("damaged.xlsx", c.bytes), Settings());
+    EXPECT_EQ(l.sheet, 0);
+    EXPECT_FALSE(l.error.empty());
+    EXPECT_EQ(l.error.find('\n'), std::string::npos) << l.error;
+  }
+}
+
+TEST_F(Workbooks, StandardInputIsNoWorkbook) {
+  WkLoadSettings s = Settings();
+  s.inputType = WK_INPUT_ODS;
+  Loaded l;
+  LoadPath(l, "-", s);
+  EXPECT_EQ(l.sheet, 0);
+  EXPECT_NE(l.error.find("not from standard input"), std::string::npos) << l.error;
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// The cells of a spreadsheet as its loader meets them, in any order and with gaps, kept until
+// the end of the sheet shows the worksheet's size; then the worksheet itself, made with the
+// load's titles and typing rules. A spreadsheet's cells carry their own types: of the rules,
+// only the empty texts, noTyping and the text columns apply (a cell kept as text shows the
+// text the worksheet would show for it); decimal marks, date formats and zones are for texts
+// that still need typing, which a spreadsheet has none of.
+#ifndef GRIDSEND_WKGRID_SPREADSHEET_SHEET_STAGING_H
+#define GRIDSEND_WKGRID_SPREADSHEET_SHEET_STAGING_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "outside/abi.h"
+#include "wkgrid/load_plan.h"
+
+namespace wk {
+
+// The kind of an error cell (#DIV/0!, #N/A ...): an other kind, its displayed text the error.
+inline constexpr uint8_t ErrorCellKind = 16;
+
+class SheetStaging {
+ public:
+  // The memory the cells may take, staged and in the worksheet: a small file that repeats a
+  // cell or names a far row cannot make a worksheet of gigabytes. At least 256 MiB, more for
+  // a file whose package may expand further (ExpansionBound).
+  explicit SheetStaging(uint64_t fileBytes);
+
+  // Rows and columns count from 1, as the spreadsheet numbers them. Each call returns false
+  // with a message when the cell lies past the worksheet's limits or no memory is left.
+  bool Number(int64_t row, int64_t column, double value, uint8_t dateKind);
+  bool Boolean(int64_t row, int64_t column, bool value);
+  bool Text(int64_t row, int64_t column, std::string_view utf8);
+  bool Error(int64_t row, int64_t column, std::string_view text);
+  // True when a cell at (row, column) would lie inside the worksheet's limits; a loader checks
+  // a run of repeated cells with it before it stores them one by one.
+  bool Fits(int64_t row, int64_t column) const;
+
+  // Makes the dates of every column that holds dates and times dates and times too: for a
+  // reader that reports a date and time at midnight as a date alone.
+  void DatesWithTimesInTheirColumns();
+
+  // The worksheet, registered; false with a message. A sheet without a cell is refused.
+  bool Finish(const LoadPlan& plan, GsSheet* out, int64_t* textsCut);
+
+  const std::string& ErrorText() const { return error_; }
+
+ private:
+  struct Entry {
+    uint32_t row;
+    uint32_t column;
+    double number;
+    uint32_t text;  // offset into texts_, or UINT32_MAX
+    uint8_t kind;
+    uint8_t dateKind;
+    uint8_t boolean;  // 1: a boolean, number 1 or 0
+  };
+  bool Add(int64_t row, int64_t column, const Entry& entry);
+  uint32_t KeepText(std::string_view utf8);
+  std::string_view KeptText(uint32_t offset) const;
+
+  std::vector<Entry> entries_;
+  std::string texts_;  // each kept text: 4 bytes of length and its bytes
+  int64_t rows_ = 0;
+  int64_t columns_ = 0;
+  int64_t cut_ = 0;
+  uint64_t budget_;
+  std::string error_;
+};
+
+}  // namespace wk
+
+#endif
