@@ -19,16 +19,11 @@
 #include <vector>
 
 #include "format_checks.h"
+#include "sheet_walk.h"
 #include "wkgrid/input_spool.h"
 #include "wkgrid/wkgrid.h"
 
 namespace {
-
-void CheckText(const char* text, size_t room) {
-  const size_t n = strnlen(text, room);
-  if (n >= room || n > WK_MAX_TEXT_BYTES) std::abort();
-  if (!gs_checks::IsUtf8({text, n})) std::abort();
-}
 
 // The file the bytes go into, one per process, removed at exit.
 std::string FilePath(bool csv) {
@@ -111,25 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (sheet == 0) std::abort();
   const int32_t columns = WkSheetColumns(sheet), rows = WkSheetRows(sheet);
   if (columns < 0 || rows < 0) std::abort();
-  std::vector<char> buffer(WK_MAX_TEXT_BYTES + 1);
-  for (int32_t c = 1; c <= columns; ++c) {
-    const int32_t n = GetColumnTitle(sheet, c, buffer.data());
-    if (n < 0 || static_cast<size_t>(n) != strnlen(buffer.data(), buffer.size())) std::abort();
-    CheckText(buffer.data(), buffer.size());
-    for (int32_t r = 1; r <= rows; ++r) {
-      CellRecord cell;
-      if (ReadCell(sheet, &cell, c, r, 1, 0) != 0) std::abort();
-      const int32_t t = GetCellText(&cell, buffer.data());
-      if (t < 0 || static_cast<size_t>(t) != strnlen(buffer.data(), buffer.size())) std::abort();
-      CheckText(buffer.data(), buffer.size());
-      int32_t scratch = 0;
-      const char* shown = FormatCellText(0, &cell, &scratch, 15, 2);
-      if (shown == nullptr) std::abort();
-      CheckText(shown, buffer.size());
-      double v = 0;
-      GetCellNumber(&cell, &v);
-    }
-  }
+  ReadEveryCell(sheet, columns, rows);
   CellRecord outside;
   if (ReadCell(sheet, &outside, columns + 1, 1, 1, 0) == 0) std::abort();
   if (ReadCell(sheet, &outside, 1, rows + 1, 1, 0) == 0) std::abort();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "format_checks.h"
+#include "sheet_walk.h"
 #include "wkgrid/wkgrid.h"
 
 namespace gs_fuzz {
@@ -33,12 +34,6 @@ inline const std::string& WorkbookPath(const char* extension) {
   }();
   (void)removed;
   return path;
-}
-
-inline void CheckText(const char* text, size_t room) {
-  const size_t n = strnlen(text, room);
-  if (n >= room || n > WK_MAX_TEXT_BYTES) std::abort();
-  if (!gs_checks::IsUtf8({text, n})) std::abort();
 }
 
 // Loads the file at path with settings from flags (bit 0 no header row, bit 1 no typing,
@@ -73,25 +68,7 @@ inline void LoadAndRead(const std::string& path, uint8_t flags) {
   if (sheet == 0 || report.textsCut < 0) std::abort();
   const int32_t columns = WkSheetColumns(sheet), rows = WkSheetRows(sheet);
   if (columns < 1 || rows < 0) std::abort();
-  std::vector<char> buffer(WK_MAX_TEXT_BYTES + 1);
-  for (int32_t c = 1; c <= columns; ++c) {
-    const int32_t n = GetColumnTitle(sheet, c, buffer.data());
-    if (n < 0 || static_cast<size_t>(n) != strnlen(buffer.data(), buffer.size())) std::abort();
-    CheckText(buffer.data(), buffer.size());
-    for (int32_t r = 1; r <= rows; ++r) {
-      CellRecord cell;
-      if (ReadCell(sheet, &cell, c, r, 1, 0) != 0) std::abort();
-      const int32_t t = GetCellText(&cell, buffer.data());
-      if (t < 0 || static_cast<size_t>(t) != strnlen(buffer.data(), buffer.size())) std::abort();
-      CheckText(buffer.data(), buffer.size());
-      int32_t scratch = 0;
-      const char* shown = FormatCellText(0, &cell, &scratch, 15, 2);
-      if (shown == nullptr) std::abort();
-      CheckText(shown, buffer.size());
-      double v = 0;
-      GetCellNumber(&cell, &v);
-    }
-  }
+  ReadEveryCell(sheet, columns, rows);
   WkDestroySheet(sheet);
 }
 
