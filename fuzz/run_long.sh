@@ -11,8 +11,10 @@ cmake -S "$root/fuzz" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_
 cmake --build "$build" -j "${GS_FUZZ_JOBS:-4}"
 findings="$root/build/fuzz-findings"
 mkdir -p "$findings"
+# Every target of the smoke run, side by side.
+targets="parse format loader export xlsx ods xls"
 pids=()
-for t in parse format loader export; do
+for t in $targets; do
   corpus="$root/build/fuzz-corpus/$t"
   mkdir -p "$corpus"
   cp -n "$root/fuzz/corpus/$t/"* "$corpus/"
@@ -23,7 +25,7 @@ for t in parse format loader export; do
 done
 status=0
 for p in "${pids[@]}"; do wait "$p" || status=1; done
-for t in parse format loader export; do
+for t in $targets; do
   echo "== fuzz_$t"
   grep -E "stat::number_of_executed_units|Done|ERROR|SUMMARY" "$findings/$t.log" || true
 done
