@@ -8,10 +8,12 @@ one sitting, round after round, so that a slow moment of the machine touches all
 Each run is a whole process (loading the worksheet included), timed by the wall clock, with its
 peak memory from /usr/bin/time. Prints a table of medians, cells per second, the ratio of each
 peer to gridsend and of gridsend to the floor, the goals met or missed, and the memory of the
-scale runs (1,000,000 rows exported whole and as a one-cell range).
+scale runs (1,000,000 rows exported whole and as a one-cell range), and gridsend against
+DuckDB (csv, tab) and ogr2ogr (dBase) on the large worksheets (1,000,000 rows unless
+--large-rows names others).
 
     bench/compare/compare.py [--build DIR] [--work DIR] [--quick] [--no-peers] [--no-scale]
-                             [--no-workbooks | --only-workbooks] [--readme]
+                             [--large-rows N,N...] [--no-workbooks | --only-workbooks] [--readme]
 
 The workbook part: the 100,000-row worksheet as xlsx and ods (made by LibreOffice from the
 CSV), exported by gridsend to dBase III and to Paradox, against LibreOffice converting the same
@@ -37,6 +39,11 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 PEERS = os.path.join(HERE, "peers")
 PYTHON = "/usr/bin/python3"
 NODE_MODULES = os.path.join(ROOT, "build", "node", "node_modules")
+# The npm packages the peers load: SheetJS, and DuckDB's shared library (the package ships
+# libduckdb.so without a header; peers/duckdb_copy.c declares what it calls).
+NPM_PACKAGES = {"xlsx": "xlsx@0.18.5",
+                "@duckdb/node-bindings-linux-x64": "@duckdb/node-bindings-linux-x64@1.5.6-r.1"}
+LIBDUCKDB = os.path.join(NODE_MODULES, "@duckdb", "node-bindings-linux-x64", "libduckdb.so")
 COLUMNS = 10
 
 # Rows of each worksheet: the full one, and the formats' own limits (data rows under the row of
@@ -51,6 +58,8 @@ PACKAGES = {
     "node": "nodejs",
     "python3-dbf": "python3-dbf",
     "python3-xlwt": "python3-xlwt",
+    "ogr2ogr": "gdal-bin",
+    "cc": "gcc",
 }
 
 
@@ -64,15 +73,18 @@ def have(tool):
 
 def install_missing():
     missing = [pkg for tool, pkg in PACKAGES.items() if not have(tool)]
-    if not missing:
-        return
-    print("installing:", " ".join(missing), flush=True)
-    prefix = [] if os.geteuid() == 0 else ["sudo"]
-    subprocess.run(prefix + ["apt-get", "install", "-y"] + missing, check=False)
-    if not os.path.isdir(os.path.join(NODE_MODULES, "xlsx")) and shutil.which("npm"):
+    if missing:
+        print("installing:", " ".join(missing), flush=True)
+        prefix = [] if os.geteuid() == 0 else ["sudo"]
+        subprocess.run(prefix + ["apt-get", "install", "-y"] + missing, check=False)
+    npm = [spec for name, spec in NPM_PACKAGES.items()
+           if not os.path.isdir(os.path.join(NODE_MODULES, name))]
+    if npm and shutil.which("npm"):
+        print("installing from npm:", " ".join(npm), flush=True)
         os.makedirs(os.path.dirname(NODE_MODULES), exist_ok=True)
-        subprocess.run(["npm", "install", "--prefix", os.path.dirname(NODE_MODULES),
-                        "xlsx@0.18.5"], check=False)
+        # Saved in the folder's package.json, so a later install keeps the earlier packages.
+        subprocess.run(["npm", "install", "--save-exact", "--prefix",
+                        os.path.dirname(NODE_MODULES)] + npm, check=False)
 
 
 def build(build_dir):
@@ -81,7 +93,14 @@ def build(build_dir):
                     "-DGRIDSEND_TESTS=OFF"], check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", build_dir, "-j4", "--target", "gridsend_cli",
                     "bench_floor"], check=True, stdout=subprocess.DEVNULL)
-    return os.path.join(build_dir, "bin")
+    bin_dir = os.path.join(build_dir, "bin")
+    duckdb = os.path.join(bin_dir, "duckdb_copy")
+    source = os.path.join(PEERS, "duckdb_copy.c")
+    if shutil.which("cc") and (not os.path.exists(duckdb) or
+                               os.path.getmtime(duckdb) < os.path.getmtime(source)):
+        subprocess.run(["cc", "-O2", "-Wall", "-Wextra", "-o", duckdb, source, "-ldl"],
+                       check=False)
+    return bin_dir
 
 
 def make_sheets(work, rows_list):
@@ -154,7 +173,30 @@ def floor_jobs(bin_dir, work, sheets, runs):
     return jobs
 
 
-def peer_jobs(work, sheets, fast, slow):
+# ogr2ogr writes a plain .dbf (no .shp beside it: the CSV has no geometry) with the CSV's
+# columns typed (numbers, dates) and each text column as wide as its longest text, as dBase
+# III export does; a date-time has no dBase type, so it goes as text, whole.
+OGR2OGR = ["ogr2ogr", "-f", "ESRI Shapefile", "-oo", "AUTODETECT_TYPE=YES", "-lco", "RESIZE=YES",
+           "-mapFieldType", "DateTime=String"]
+
+
+def have_duckdb(bin_dir):
+    return os.path.exists(LIBDUCKDB) and os.path.exists(os.path.join(bin_dir, "duckdb_copy"))
+
+
+def duckdb_job(bin_dir, work, fmt, rows, sheet, runs, kind):
+    """COPY (SELECT * FROM read_csv(IN)) TO OUT with a comma or a tab as the delimiter."""
+    out = os.path.join(work, f"duck_{rows}.{fmt}")
+    return Job(fmt, rows, "DuckDB", [os.path.join(bin_dir, "duckdb_copy"), LIBDUCKDB, sheet,
+                                     out, fmt], out, runs, kind)
+
+
+def ogr2ogr_job(work, rows, sheet, runs, kind):
+    out = os.path.join(work, f"ogr_{rows}.dbf")
+    return Job("db3", rows, "ogr2ogr", OGR2OGR + [out, sheet], out, runs, kind)
+
+
+def peer_jobs(bin_dir, work, sheets, fast, slow):
     lo_dir = os.path.join(work, "lo")
     os.makedirs(lo_dir, exist_ok=True)
     lo = ["soffice", f"-env:UserInstallation=file://{work}/lo-profile", "--headless",
@@ -186,11 +228,64 @@ def peer_jobs(work, sheets, fast, slow):
         Job("db3", FULL, "python3-dbf", [PYTHON, os.path.join(PEERS, "dbf_write.py"),
                                          sheets[FULL], "pd.dbf"], os.path.join(work, "pd.dbf"),
             slow, "peer"),
+        ogr2ogr_job(work, FULL, sheets[FULL], slow, "peer"),
     ]
+    if have_duckdb(bin_dir):
+        jobs += [duckdb_job(bin_dir, work, fmt, FULL, sheets[FULL], fast, "peer")
+                 for fmt in ("csv", "tab")]
     # A peer that is not installed is left out, not counted as failed.
     needs = {"ssconvert": "ssconvert", "LibreOffice": "soffice", "SheetJS": "node",
-             "python3-dbf": "python3-dbf", "python3-xlwt": "python3-xlwt"}
+             "python3-dbf": "python3-dbf", "python3-xlwt": "python3-xlwt", "ogr2ogr": "ogr2ogr"}
     return [j for j in jobs if j.program not in needs or have(needs[j.program])]
+
+
+# The large worksheets: gridsend to csv, tab and db3, each run followed by its peers' runs on
+# the same worksheet (DuckDB for csv and tab, ogr2ogr for db3).
+LARGE_FORMATS = ("csv", "tab", "db3")
+
+
+def large_jobs(bin_dir, work, sheets, rows_list, runs, no_peers):
+    g = os.path.join(bin_dir, "gridsend")
+    jobs = []
+    for rows in rows_list:
+        for fmt in LARGE_FORMATS:
+            out = os.path.join(work, f"large_{rows}.{fmt}")
+            jobs.append(Job(fmt, rows, "gridsend", [g, "export", sheets[rows], out, "--type", fmt,
+                                                    "--no-progress"], out, runs, "large"))
+            if no_peers:
+                continue
+            if fmt in ("csv", "tab") and have_duckdb(bin_dir):
+                jobs.append(duckdb_job(bin_dir, work, fmt, rows, sheets[rows], runs, "large peer"))
+            if fmt == "db3" and have("ogr2ogr"):
+                jobs.append(ogr2ogr_job(work, rows, sheets[rows], runs, "large peer"))
+    return jobs
+
+
+def large_report(jobs, goals):
+    lines = ["| format | rows | program | median s | cells/s | peak MB | vs gridsend | "
+             "peak vs gridsend |", "|---|---:|---|---:|---:|---:|---:|---:|"]
+    grid = [j for j in jobs if j.kind == "large"]
+    for g in grid:
+        lines.append(f"| {g.fmt} | {g.rows:,} | gridsend {g.failure or ''}| "
+                     f"{fmt_time(g.median)} | {fmt_rate(g.cells, g.median)} | "
+                     f"{fmt_time(g.peak)} | 1 | 1 |")
+        for p in jobs:
+            if p.kind != "large peer" or p.fmt != g.fmt or p.rows != g.rows:
+                continue
+            vs = (p.median / g.median) if p.median and g.median else None
+            mem = (p.peak / g.peak) if p.peak and g.peak else None
+            lines.append(f"| {p.fmt} | {p.rows:,} | {p.program} {p.failure or ''}| "
+                         f"{fmt_time(p.median)} | {fmt_rate(p.cells, p.median)} | "
+                         f"{fmt_time(p.peak)} | {'-' if vs is None else f'{vs:.2f}'} | "
+                         f"{'-' if mem is None else f'{mem:.2f}'} |")
+            need = PEER_GOALS.get(p.program, 1)
+            if vs is not None:
+                goals.append((f"{p.program} {p.fmt} at {p.rows:,} rows at least {need}x slower "
+                              "than gridsend", vs >= need, f"{vs:.2f}x"))
+            elif p.median is not None and g.failure:
+                goals.append((f"{p.program} {p.fmt} at {p.rows:,} rows at least {need}x slower "
+                              "than gridsend", False, f"gridsend {g.failure}"))
+    return lines
 
 
 def scale_jobs(bin_dir, work, sheets, runs):
@@ -251,10 +346,10 @@ def machine():
 
 # Speed goals: how many times slower than gridsend each peer must be at least.
 PEER_GOALS = {"ssconvert": 25, "LibreOffice": 25, "python3-dbf": 25, "python3-xlwt": 7,
-              "SheetJS": 7, "Python csv": 1}
+              "SheetJS": 7, "Python csv": 1, "DuckDB": 1.25, "ogr2ogr": 8}
 
 
-def report(grid, floors, peers, scale):
+def report(grid, floors, peers, scale, large):
     lines = []
     floor_by_rows = {j.rows: j for j in floors}
     grid_by_fmt = {j.fmt: j for j in grid}
@@ -316,7 +411,16 @@ def report(grid, floors, peers, scale):
                 ratio = w.median / fl.median
                 goals.append((f"gridsend {fmt} at {SCALE_ROWS:,} rows within 2x of the floor",
                               ratio <= 2.0, f"{ratio:.2f}x (floor {fmt_time(fl.median)} s)"))
-    failed = [j for j in grid + floors + peers + scale if j.failure]
+    if large:
+        rows = sorted({j.rows for j in large})
+        lines.append("")
+        lines.append(f"The large worksheets ({', '.join(f'{r:,}' for r in rows)} rows x "
+                     f"{COLUMNS} columns), each gridsend run followed by its peers' runs on the "
+                     "same worksheet (DuckDB's COPY from read_csv for csv and tab, ogr2ogr to a "
+                     "dBase file for db3):")
+        lines.append("")
+        lines += large_report(large, goals)
+    failed = [j for j in grid + floors + peers + scale + large if j.failure]
     lines.append("")
     lines.append("Goals:")
     lines.append("")
@@ -434,6 +538,9 @@ def main():
     ap.add_argument("--quick", action="store_true", help="one run of everything")
     ap.add_argument("--no-peers", action="store_true")
     ap.add_argument("--no-scale", action="store_true")
+    ap.add_argument("--large-rows", default=str(SCALE_ROWS),
+                    help="rows of the worksheets gridsend, DuckDB and ogr2ogr run on side by "
+                         "side, comma-separated (e.g. 1000000,6000000,10000000)")
     ap.add_argument("--no-install", action="store_true")
     ap.add_argument("--no-workbooks", action="store_true")
     ap.add_argument("--only-workbooks", action="store_true")
@@ -449,12 +556,13 @@ def main():
     if args.only_workbooks:
         run_workbooks(bin_dir, work, fast, slow, args.readme)
         return
+    large_rows = [] if args.no_scale else [int(r) for r in args.large_rows.split(",") if r]
     rows = [FULL, XLS_ROWS, LOTUS_ROWS, WKS_ROWS] + ([] if args.no_scale else [SCALE_ROWS])
-    sheets = make_sheets(work, rows)
+    sheets = make_sheets(work, rows + [r for r in large_rows if r not in rows])
 
     grid = gridsend_jobs(bin_dir, work, sheets, fast)
     floors = floor_jobs(bin_dir, work, {r: sheets[r] for r in rows if r != SCALE_ROWS}, fast)
-    peers = [] if args.no_peers else peer_jobs(work, sheets, fast, slow)
+    peers = [] if args.no_peers else peer_jobs(bin_dir, work, sheets, fast, slow)
     # Alternate: each format's gridsend run right after a run of the floor on the same
     # worksheet (so a ratio compares runs made moments apart), then the format's peers.
     floor_of = {f.rows: f for f in floors}
@@ -469,6 +577,9 @@ def main():
     scale = [] if args.no_scale else scale_jobs(bin_dir, work, sheets, 1 if args.quick else 3)
     if scale:
         sitting(scale, work)
+    large = large_jobs(bin_dir, work, sheets, large_rows, 1 if args.quick else 3, args.no_peers)
+    if large:
+        sitting(large, work)
 
     stamp = datetime.datetime.now().strftime("%Y-%m-%d %H:%M")
     runs = "1 run each" if args.quick else f"medians of {fast} runs (gridsend, Python csv, " \
@@ -476,7 +587,7 @@ def main():
                                            f"its worksheet) and {slow} (the others)"
     text = "\n".join([f"Measured {stamp} on {machine()}; {runs}; whole processes, loading the "
                       "worksheet included. \"vs gridsend\" is the peer's time over gridsend's "
-                      "for the same file.", ""] + report(grid, floors, peers, scale))
+                      "for the same file.", ""] + report(grid, floors, peers, scale, large))
     print(text)
     with open(os.path.join(work, "compare.md"), "w", encoding="utf-8") as f:
         f.write(text + "\n")
