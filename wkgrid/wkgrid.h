@@ -213,7 +213,10 @@ typedef struct WkLoadReport {
    file called "-" as "./-"); a FIFO or any other input that cannot be read twice is read once
    too. Unlike WkLoadFile, input that is not valid in its encoding is refused, never replaced:
    the message gives the line and the byte offset (counted from 0 in the bytes as stored).
-   report may be null. Returns 1 and the worksheet, or 0 with a message, as WkLoadFile. */
+   In the native build a workbook (.xlsx, .ods, .xls, or by inputType) gives a worksheet of its
+   own cell types; an .xls workbook is read in a child process of the caller (its reader is
+   not safe on damaged files), so a host calls this for one while no other thread of its own
+   runs. report may be null. Returns 1 and the worksheet, or 0 with a message, as WkLoadFile. */
 GS_API int32_t GS_WINAPI WkLoadFileWith(const char* path, const WkLoadSettings* settings,
                                         GsSheet* sheet, char* error, int32_t errorSize,
                                         WkLoadReport* report);
