@@ -1,9 +1,5 @@
 #include "engine/temp_names.h"
 
-#include <atomic>
-#include <chrono>
-#include <random>
-
 #include "platform/temp_files.h"
 
 namespace tblw {
@@ -24,23 +20,8 @@ bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'
 }  // namespace
 
 std::string TempFileName() {
-  // Atomic: a writer's scratch file may be made on the record pipeline's thread.
-  static std::atomic<uint64_t> next = [] {
-    std::random_device device;
-    const auto clock = static_cast<uint64_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
-    return (static_cast<uint64_t>(device()) << 32) ^ device() ^ clock;
-  }();
-  static const std::string host = HostForFiles();
-  const uint64_t n = next.fetch_add(1, std::memory_order_relaxed);
-  static const char kHex[] = "0123456789abcdef";
-  std::string name(kPrefix);
-  name += host;
-  name += '-';
-  name += std::to_string(GsProcessId());
-  name += '-';
-  for (int shift = 60; shift >= 0; shift -= 4) name.push_back(kHex[(n >> shift) & 0xF]);
-  name += kSuffix;
+  char name[GS_TEMP_NAME_SIZE];
+  GsNewTempFileName(name, sizeof name);
   return name;
 }
 

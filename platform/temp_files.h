@@ -30,6 +30,15 @@ GS_API void GS_WINAPI GsRemoveKeptTempFiles(void);
    the text is cut to fit size and always ends with a NUL. */
 GS_API size_t GS_WINAPI GsHostNameForFiles(char* out, size_t size);
 
+/* A new name for a temporary file of this process, ".tblw-HOST-PID-XXXXXXXXXXXXXXXX.tmp": this
+   host (as GsHostNameForFiles gives it), this process, and 16 hex digits from a per-process
+   random start and a counter, so that no other file is likely to have it (an exclusive
+   create catches the rest) and the sweep of leftovers knows whose it is. Safe from any
+   thread. Returns its length; 0 (and "") when it does not fit size, which GS_TEMP_NAME_SIZE
+   bytes always do. */
+#define GS_TEMP_NAME_SIZE 112
+GS_API size_t GS_WINAPI GsNewTempFileName(char* out, size_t size);
+
 /* This process's identifier. */
 GS_API unsigned long GS_WINAPI GsProcessId(void);
 

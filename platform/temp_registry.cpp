@@ -3,8 +3,11 @@
 // a handler can walk the list at any moment), each taken and given back through its atomic
 // state.
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <random>
 
 #include "platform/temp_files.h"
 #include "platform/temp_files_os.h"
@@ -93,6 +96,32 @@ GS_API size_t GS_WINAPI GsHostNameForFiles(char* out, size_t size) {
     out[kept] = '\0';
   }
   return n;
+}
+
+GS_API size_t GS_WINAPI GsNewTempFileName(char* out, size_t size) {
+  static std::atomic<uint64_t> next = [] {
+    std::random_device device;
+    const auto clock = static_cast<uint64_t>(
+        std::chrono::steady_clock::now().time_since_epoch().count());
+    return (static_cast<uint64_t>(device()) << 32) ^ device() ^ clock;
+  }();
+  static const struct Host {
+    char name[80];
+    Host() { GsHostNameForFiles(name, sizeof name); }
+  } host;
+  const uint64_t n = next.fetch_add(1, std::memory_order_relaxed);
+  // The digits by hand: the C libraries of both systems agree on %s and %lu alone.
+  char unique[17];
+  static const char kHex[] = "0123456789abcdef";
+  for (int i = 0; i < 16; ++i) unique[i] = kHex[(n >> (60 - 4 * i)) & 0xF];
+  unique[16] = '\0';
+  const int length = std::snprintf(out, size, ".tblw-%s-%lu-%s.tmp", host.name, GsProcessId(),
+                                   unique);
+  if (length < 0 || static_cast<size_t>(length) >= size) {
+    if (size != 0) out[0] = '\0';
+    return 0;
+  }
+  return static_cast<size_t>(length);
 }
 
 GS_API void GS_WINAPI GsRemoveKeptTempFiles(void) {

@@ -1,10 +1,7 @@
 #include "wkgrid/input_spool.h"
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <random>
 
 #include "platform/file_replace.h"
 #include "platform/temp_files.h"
@@ -22,23 +19,8 @@ namespace {
 // that the sweep a later export makes of the temporary directory removes a spool that a
 // killed process left behind.
 std::string SpoolFileName() {
-  static std::atomic<uint64_t> next = [] {
-    std::random_device device;
-    const auto clock = static_cast<uint64_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
-    return (static_cast<uint64_t>(device()) << 32) ^ device() ^ clock;
-  }();
-  char host[80];
-  GsHostNameForFiles(host, sizeof host);
-  const uint64_t n = next.fetch_add(1, std::memory_order_relaxed);
-  static const char kHex[] = "0123456789abcdef";
-  std::string name = ".tblw-";
-  name += host;
-  name += '-';
-  name += std::to_string(GsProcessId());
-  name += '-';
-  for (int shift = 60; shift >= 0; shift -= 4) name.push_back(kHex[(n >> shift) & 0xF]);
-  name += ".tmp";
+  char name[GS_TEMP_NAME_SIZE];
+  GsNewTempFileName(name, sizeof name);
   return name;
 }
 
