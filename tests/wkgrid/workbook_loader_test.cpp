@@ -270,6 +270,22 @@ TEST_F(Workbooks, OdsCellsAndRepeats) {
             std::string::npos) << none.error;
 }
 
+TEST_F(Workbooks, AMissingWorksheetIsNamedOnOneLine) {
+  // Names may hold line breaks and tabs; the refusal that lists them stays one line.
+  const std::string table =
+      "<table:table table:name=\"line&#10;break\"><table:table-row><table:table-cell/>"
+      "</table:table-row></table:table><table:table table:name=\"tab&#9;bed\">"
+      "<table:table-row><table:table-cell/></table:table-row></table:table>";
+  WkLoadSettings s = Settings();
+  s.sheetName = "x\ny";
+  Loaded none;
+  LoadPath(none, Package("names.ods", OdsParts(table)), s);
+  EXPECT_EQ(none.sheet, 0);
+  EXPECT_EQ(none.error.find('\n'), std::string::npos) << none.error;
+  EXPECT_NE(none.error.find("no worksheet 'x\\x0ay' (it has 2: 'line\\x0abreak', 'tab\\x09bed')"),
+            std::string::npos) << none.error;
+}
+
 TEST_F(Workbooks, OdsDateKindsComeFromTheCellsStyles) {
   // A date and time at midnight is written as a date alone; its style (here its column's)
   // shows hours. A cell's own style wins over its column's.
