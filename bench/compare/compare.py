@@ -14,14 +14,19 @@ DuckDB (csv, tab) and ogr2ogr (dBase) on the large worksheets (1,000,000 rows un
 
     bench/compare/compare.py [--build DIR] [--work DIR] [--quick] [--no-peers] [--no-scale]
                              [--large-rows N,N...] [--no-workbooks | --only-workbooks] [--readme]
+                             [--cpus LIST]
 
 The workbook part: the 100,000-row worksheet as xlsx and ods (made by LibreOffice from the
 CSV), exported by gridsend to dBase III and to Paradox, against LibreOffice converting the same
 workbooks to dBase and ssconvert converting them to Paradox (it writes no dBase), with the
 peak memory of each gridsend run against that of the CSV export of the same worksheet.
 
---readme writes the tables into bench/README.md between its compare (and workbooks) markers.
-Not part of CI.
+Start-up: the first 10 rows exported to csv and db3 and `gridsend version`, each spawned 300
+times in a row by spawn_median.c, beside /bin/true. --cpus LIST binds every timed run to those
+CPUs (taskset -c), as for a two-core sitting.
+
+--readme writes the tables into bench/README.md between its compare (and workbooks) markers; a
+sitting with --cpus between its compare-bound markers. Not part of CI.
 """
 import argparse
 import datetime
@@ -45,6 +50,10 @@ NPM_PACKAGES = {"xlsx": "xlsx@0.18.5",
                 "@duckdb/node-bindings-linux-x64": "@duckdb/node-bindings-linux-x64@1.5.6-r.1"}
 LIBDUCKDB = os.path.join(NODE_MODULES, "@duckdb", "node-bindings-linux-x64", "libduckdb.so")
 COLUMNS = 10
+# A prefix that binds every timed run to some CPUs (--cpus): taskset -c LIST.
+CPUS = []
+# Start-up: a 10-row worksheet, spawned this many times by spawn_median.c (medians in ms).
+STARTUP_ROWS, STARTUP_RUNS, STARTUP_GOAL_MS = 10, 300, 2.0
 
 # Rows of each worksheet: the full one, and the formats' own limits (data rows under the row of
 # titles): xls and dBase II 65,535; Symphony and Quattro Pro 8,191; 1-2-3 release 1A 2,047.
@@ -100,6 +109,12 @@ def build(build_dir):
                                os.path.getmtime(duckdb) < os.path.getmtime(source)):
         subprocess.run(["cc", "-O2", "-Wall", "-Wextra", "-o", duckdb, source, "-ldl"],
                        check=False)
+    spawner = os.path.join(bin_dir, "spawn_median")
+    spawner_source = os.path.join(HERE, "spawn_median.c")
+    if shutil.which("cc") and (not os.path.exists(spawner) or
+                               os.path.getmtime(spawner) < os.path.getmtime(spawner_source)):
+        subprocess.run(["cc", "-O2", "-Wall", "-Wextra", "-o", spawner, spawner_source],
+                       check=True)
     return bin_dir
 
 
@@ -130,7 +145,7 @@ class Job:
             os.remove(self.output)
         stats = os.path.join(work, "time.txt")
         start = time.perf_counter()
-        done = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", stats] + self.argv,
+        done = subprocess.run(CPUS + ["/usr/bin/time", "-f", "%M", "-o", stats] + self.argv,
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                               stdin=subprocess.DEVNULL, cwd=work)
         elapsed = time.perf_counter() - start
@@ -341,7 +356,9 @@ def machine():
             mem = f", {kb / 1024 / 1024:.0f} GiB memory"
     except (OSError, StopIteration):
         pass
-    return f"{os.cpu_count()} CPUs ({cpu}){mem}, {platform.system()} {platform.release()}"
+    bound = f", every run bound to CPUs {CPUS[-1]} (taskset)" if CPUS else ""
+    return (f"{os.cpu_count()} CPUs ({cpu}){mem}, {platform.system()} {platform.release()}"
+            f"{bound}")
 
 
 # Speed goals: how many times slower than gridsend each peer must be at least.
@@ -545,6 +562,8 @@ def main():
     ap.add_argument("--no-workbooks", action="store_true")
     ap.add_argument("--only-workbooks", action="store_true")
     ap.add_argument("--readme", action="store_true")
+    ap.add_argument("--cpus", help="run every timed program on these CPUs only (taskset -c), "
+                                   "e.g. 0,1 for a two-core sitting")
     args = ap.parse_args()
 
     if not args.no_install:
@@ -553,12 +572,14 @@ def main():
     work = os.path.abspath(args.work)
     os.makedirs(work, exist_ok=True)
     fast, slow = (1, 1) if args.quick else (5, 3)
+    if args.cpus:
+        CPUS.extend(["taskset", "-c", args.cpus])
     if args.only_workbooks:
         run_workbooks(bin_dir, work, fast, slow, args.readme)
         return
     large_rows = [] if args.no_scale else [int(r) for r in args.large_rows.split(",") if r]
     rows = [FULL, XLS_ROWS, LOTUS_ROWS, WKS_ROWS] + ([] if args.no_scale else [SCALE_ROWS])
-    sheets = make_sheets(work, rows + [r for r in large_rows if r not in rows])
+    sheets = make_sheets(work, rows + [r for r in large_rows if r not in rows] + [STARTUP_ROWS])
 
     grid = gridsend_jobs(bin_dir, work, sheets, fast)
     floors = floor_jobs(bin_dir, work, {r: sheets[r] for r in rows if r != SCALE_ROWS}, fast)
@@ -587,14 +608,45 @@ def main():
                                            f"its worksheet) and {slow} (the others)"
     text = "\n".join([f"Measured {stamp} on {machine()}; {runs}; whole processes, loading the "
                       "worksheet included. \"vs gridsend\" is the peer's time over gridsend's "
-                      "for the same file.", ""] + report(grid, floors, peers, scale, large))
+                      "for the same file.", ""] + report(grid, floors, peers, scale, large) +
+                     ["", "Start-up (each run spawned %d times in a row by spawn_median.c):" %
+                      STARTUP_RUNS, ""] + startup_report(bin_dir, work, sheets))
     print(text)
     with open(os.path.join(work, "compare.md"), "w", encoding="utf-8") as f:
         f.write(text + "\n")
     if args.readme:
-        write_readme(text)
+        # A sitting bound to some CPUs has a section of its own.
+        write_readme(text, "compare-bound" if CPUS else "compare")
     if not args.no_workbooks:
         run_workbooks(bin_dir, work, fast, slow, args.readme)
+
+
+def startup_report(bin_dir, work, sheets):
+    """Start-up: the 10-row worksheet exported to a new file, `gridsend version`, and spawning
+    /bin/true (what any process costs here), each spawned STARTUP_RUNS times in a row."""
+    g = os.path.join(bin_dir, "gridsend")
+    spawner = os.path.join(bin_dir, "spawn_median")
+    runs = [("`gridsend export` 10 rows to csv", os.path.join(work, "start.csv"),
+             [g, "export", sheets[STARTUP_ROWS], os.path.join(work, "start.csv"), "--no-progress"]),
+            ("`gridsend export` 10 rows to db3", os.path.join(work, "start.dbf"),
+             [g, "export", sheets[STARTUP_ROWS], os.path.join(work, "start.dbf"), "--type", "db3",
+              "--no-progress"]),
+            ("`gridsend version`", "-", [g, "version"]),
+            ("/bin/true (spawning a process)", "-", ["/bin/true"])]
+    lines = ["| run | median ms | fastest ms |", "|---|---:|---:|"]
+    goals = []
+    for label, output, argv in runs:
+        done = subprocess.run(CPUS + [spawner, str(STARTUP_RUNS), output, "--"] + argv,
+                              capture_output=True, text=True, cwd=work)
+        if done.returncode != 0:
+            lines.append(f"| {label} | failed | |")
+            continue
+        median, fastest = (float(v) for v in done.stdout.split())
+        lines.append(f"| {label} | {median:.2f} | {fastest:.2f} |")
+        if "10 rows" in label:
+            goals.append(f"- {'met' if median <= STARTUP_GOAL_MS else 'MISSED'}: {label} at "
+                         f"most {STARTUP_GOAL_MS:g} ms ({median:.2f} ms)")
+    return lines + ["", "Goals:", ""] + goals
 
 
 def run_workbooks(bin_dir, work, fast, slow, readme):
