@@ -40,7 +40,7 @@ struct ChunkedParse {
 // How big the chunks are and how many threads parse them. Tests make the chunks a byte long, so
 // that every row end is a cut.
 struct ChunkTuning {
-  std::size_t chunkBytes = std::size_t{1} << 20;
+  std::size_t chunkBytes = std::size_t{256} << 10;
   uint64_t partsInChunks = 0;  // parts parsed in chunks to their end, for tests to see
 };
 ChunkTuning& TheChunkTuning();
