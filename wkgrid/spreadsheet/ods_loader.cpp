@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "outside/cell_record.h"
+#include "wkgrid/host_cell_text.h"
+#include "wkgrid/spreadsheet/chunked_part.h"
 #include "wkgrid/spreadsheet/sheet_staging.h"
 #include "wkgrid/spreadsheet/spreadsheet_dates.h"
 #include "wkgrid/spreadsheet/spreadsheet_input.h"
@@ -45,8 +49,76 @@ struct TableNames : XmlHandler {
   void Characters(std::string_view) override {}
 };
 
-struct Content : XmlHandler {
+enum class CellType { None, Number, Date, Time, Boolean, Text };
+
+// A cell of a row, placed once the row's repeat is known to hold it; its text in the form the
+// worksheet keeps it (StoredFileText).
+struct Pending {
+  int64_t column, repeat;
+  CellType type;
+  double number;
+  uint8_t dateKind;
+  bool cut, empty;
+  std::string text;
+};
+
+// A row's cells, repeat times from the row after row, into the staging; false with a message.
+bool PlaceCells(SheetStaging& staging, int64_t row, int64_t repeat, const Pending* cells,
+                std::size_t count, std::string& failure) {
+  const Pending& last = cells[count - 1];
+  if (!staging.Fits(row + repeat, last.column + last.repeat - 1)) {
+    failure = "the sheet is larger than a worksheet can be (row " +
+              std::to_string(row + repeat) + ", column " +
+              std::to_string(last.column + last.repeat - 1) + ")";
+    return false;
+  }
+  for (int64_t r = row + 1; r <= row + repeat; ++r) {
+    for (const Pending* p = cells; p != cells + count; ++p) {
+      for (int64_t c = p->column; c < p->column + p->repeat; ++c) {
+        bool ok = true;
+        switch (p->type) {
+          case CellType::Number: ok = staging.Number(r, c, p->number, 0); break;
+          case CellType::Date:
+          case CellType::Time: ok = staging.Number(r, c, p->number, p->dateKind); break;
+          case CellType::Boolean: ok = staging.Boolean(r, c, p->number != 0); break;
+          case CellType::Text:
+            ok = p->empty ? staging.Fits(r, c) || staging.Text(r, c, {})
+                          : staging.StoredText(r, c, CELL_KIND_TEXT, p->text, p->cut);
+            break;
+          case CellType::None: break;
+        }
+        if (!ok) {
+          failure = staging.ErrorText();
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+// Where the rows of the chosen table go: into the staging, or into a chunk's record of them.
+// row is the last row placed before them: in a chunk, counted from the row it starts after.
+struct RowSink {
+  virtual ~RowSink() = default;
+  virtual bool Place(int64_t row, int64_t repeat, std::vector<Pending>& cells,
+                     std::string& failure) = 0;
+};
+
+struct StagedRows : RowSink {
   SheetStaging& staging;
+  explicit StagedRows(SheetStaging& s) : staging(s) {}
+  bool Place(int64_t row, int64_t repeat, std::vector<Pending>& cells,
+             std::string& failure) override {
+    return PlaceCells(staging, row, repeat, cells.data(), cells.size(), failure);
+  }
+};
+
+// content.xml's styles and the chosen table's rows. Cut after any row end: a chunk after the
+// first starts inside the table the first ended in, with the styles the first read, and fails
+// on what would need more (a cell before its first row, a column's style).
+struct Content : ChunkHandler {
+  RowSink& staging;
   int32_t wanted;  // the chosen table, from 1
   int32_t table = 0;
   bool inTable = false;
@@ -54,24 +126,20 @@ struct Content : XmlHandler {
   int64_t row = 0;           // the last row placed
   int64_t rowRepeat = 1;
   int64_t column = 0;        // the last column placed
+  bool later = false;        // a chunk after the first
+  bool columnKnown = true;
+  bool finished = false;     // the chosen table ended
   // The cell being read.
   bool inCell = false;
   int64_t cellRepeat = 1;
-  enum class Type { None, Number, Date, Time, Boolean, Text } type = Type::None;
+  using Type = CellType;
+  Type type = Type::None;
   double number = 0;
   uint8_t dateKind = 0;
   std::string text;
   int paragraphs = 0;
   int annotation = 0;  // inside a comment, whose paragraphs are no part of the cell's text
-  // The cells of the row being read, placed once the row's repeat is known to hold them.
-  struct Pending {
-    int64_t column, repeat;
-    Type type;
-    double number;
-    uint8_t dateKind;
-    std::string text;
-  };
-  std::vector<Pending> cells;
+  std::vector<Pending> cells;  // of the row being read
 
   // The date kinds of the cell styles: a data style shows a date, a time or both by the parts
   // it has; a cell style names its data style; a column names the style of its cells that
@@ -89,7 +157,17 @@ struct Content : XmlHandler {
   int64_t styledColumns = 0;
   std::string cellStyle;
 
-  Content(SheetStaging& s, int32_t w) : staging(s), wanted(w) {}
+  Content(RowSink& s, int32_t w) : staging(s), wanted(w) {}
+  // A chunk after first: inside its table, with its styles.
+  Content(RowSink& s, const Content& first)
+      : staging(s), wanted(first.wanted), table(first.table), inTable(true), later(true),
+        columnKnown(false), dataStyles(first.dataStyles), cellStyles(first.cellStyles),
+        columnStyles(first.columnStyles), styledColumns(first.styledColumns) {}
+
+  bool AtCut() const override {
+    return finished || (inTable && depth == 0 && !inCell && annotation == 0 && cells.empty() &&
+                        dataStyle.empty());
+  }
 
   uint8_t KindOfStyle(const std::string& name) const {
     for (const auto& [cell, data] : cellStyles) {
@@ -141,6 +219,12 @@ struct Content : XmlHandler {
       return;
     }
     if (!inTable || depth > 0) return;
+    if (later && (std::strcmp(name, "table:table-column") == 0 ||
+                  (!columnKnown && (std::strcmp(name, "table:table-cell") == 0 ||
+                                    std::strcmp(name, "table:covered-table-cell") == 0)))) {
+      failure = "a column or a cell the chunk cannot place";
+      return;
+    }
     if (std::strcmp(name, "table:table-column") == 0) {
       const char* d = XmlAttribute(attributes, "table:default-cell-style-name");
       styledColumns = std::min(styledColumns + Repeats(attributes, "table:number-columns-repeated"),
@@ -152,6 +236,7 @@ struct Content : XmlHandler {
     } else if (std::strcmp(name, "table:table-row") == 0) {
       rowRepeat = Repeats(attributes, "table:number-rows-repeated");
       column = 0;
+      columnKnown = true;
       cells.clear();
     } else if (std::strcmp(name, "table:table-cell") == 0 ||
                std::strcmp(name, "table:covered-table-cell") == 0) {
@@ -227,8 +312,12 @@ struct Content : XmlHandler {
 
   void End(const char* name) override {
     if (std::strcmp(name, "table:table") == 0) {
-      if (depth > 0) --depth;
-      else if (inTable) inTable = false;
+      if (depth > 0) {
+        --depth;
+      } else if (inTable) {
+        inTable = false;
+        finished = true;
+      }
       return;
     }
     if (table == 0) {
@@ -244,8 +333,13 @@ struct Content : XmlHandler {
       annotation = 0;
       // A cell without a type but with text is text; one with neither is empty.
       if (type == Type::None && !text.empty()) type = Type::Text;
-      if (type != Type::None)
-        cells.push_back(Pending{column + 1, cellRepeat, type, number, dateKind, text});
+      if (type != Type::None) {
+        bool cut = false;
+        std::string stored = type == Type::Text ? StoredFileText(text, &cut) : std::string();
+        cells.push_back(
+            Pending{column + 1, cellRepeat, type, number, dateKind, cut, text.empty(),
+                    std::move(stored)});
+      }
       column = std::min(column + cellRepeat, MostRepeats);
     } else if (std::strcmp(name, "table:table-row") == 0) {
       PlaceRow();
@@ -255,36 +349,7 @@ struct Content : XmlHandler {
 
   void PlaceRow() {
     if (cells.empty()) return;  // empty rows, however many, cost nothing
-    const Pending& last = cells.back();
-    if (!staging.Fits(row + rowRepeat, last.column + last.repeat - 1)) {
-      failure = "the sheet is larger than a worksheet can be (row " +
-                std::to_string(row + rowRepeat) + ", column " +
-                std::to_string(last.column + last.repeat - 1) + ")";
-      return;
-    }
-    for (int64_t r = row + 1; r <= row + rowRepeat; ++r) {
-      for (const Pending& p : cells) {
-        for (int64_t c = p.column; c < p.column + p.repeat; ++c) {
-          if (!Put(r, c, p)) {
-            failure = staging.ErrorText();
-            return;
-          }
-        }
-      }
-    }
-    cells.clear();
-  }
-
-  bool Put(int64_t r, int64_t c, const Pending& p) {
-    switch (p.type) {
-      case Type::Number: return staging.Number(r, c, p.number, 0);
-      case Type::Date:
-      case Type::Time: return staging.Number(r, c, p.number, p.dateKind);
-      case Type::Boolean: return staging.Boolean(r, c, p.number != 0);
-      case Type::Text: return staging.Text(r, c, p.text);
-      case Type::None: break;
-    }
-    return true;
+    if (staging.Place(row, rowRepeat, cells, failure)) cells.clear();
   }
 
   void Characters(std::string_view s) override {
@@ -301,6 +366,70 @@ bool ParseContent(ZipPackage& zip, XmlHandler& handler, std::string& error) {
   if (read && xml.Feed({}, true, why)) return true;
   if (!why.empty()) error = std::string("not a readable ") + What + ": content.xml: " + why;
   return false;
+}
+
+// A chunk's rows, kept until the chunks before it are in the staging.
+struct RecordedRows : RowSink {
+  struct Row {
+    int64_t row, repeat;
+    std::size_t first, count;  // its cells in cells
+  };
+  std::vector<Row> rows;
+  std::vector<Pending> cells;
+  bool Place(int64_t row, int64_t repeat, std::vector<Pending>& placed, std::string&) override {
+    rows.push_back(Row{row, repeat, cells.size(), placed.size()});
+    cells.insert(cells.end(), std::make_move_iterator(placed.begin()),
+                 std::make_move_iterator(placed.end()));
+    return true;
+  }
+};
+
+struct ContentChunk : ChunkHandler {
+  RecordedRows rows;
+  Content content;
+  explicit ContentChunk(int32_t wanted) : content(rows, wanted) {}
+  explicit ContentChunk(const Content& first) : content(rows, first) {}
+  void Start(const char* name, const char** attributes) override {
+    content.Start(name, attributes);
+    if (!content.failure.empty()) failure = content.failure;
+  }
+  void End(const char* name) override {
+    content.End(name);
+    if (!content.failure.empty()) failure = content.failure;
+  }
+  void Characters(std::string_view text) override { content.Characters(text); }
+  bool AtCut() const override { return content.AtCut(); }
+};
+
+// The chosen table in chunks into the staging; false when it must be read on one thread.
+bool ContentInChunks(ZipPackage& zip, int32_t wanted, SheetStaging& staging) {
+  ChunkedParse how;
+  how.rowEnd = "</table:table-row>";
+  how.container = "table:table";
+  how.make = [&](std::size_t, const ChunkHandler* first) {
+    return first == nullptr
+               ? std::make_unique<ContentChunk>(wanted)
+               : std::make_unique<ContentChunk>(static_cast<const ContentChunk*>(first)->content);
+  };
+  int64_t base = 0;  // the row the chunk starts after
+  bool ended = false, anyTable = false;
+  std::string failure;
+  how.take = [&](ChunkHandler& chunk) {
+    auto& c = static_cast<ContentChunk&>(chunk);
+    anyTable = anyTable || c.content.table != 0;
+    if (ended) return true;  // what follows the chosen table holds none of its cells
+    for (const RecordedRows::Row& r : c.rows.rows) {
+      if (!PlaceCells(staging, std::min(base + r.row, MostRepeats), r.repeat,
+                      c.rows.cells.data() + r.first, r.count, failure))
+        return false;
+    }
+    base = std::min(base + c.content.row, MostRepeats);
+    ended = c.content.finished;
+    std::vector<RecordedRows::Row>().swap(c.rows.rows);
+    std::vector<Pending>().swap(c.rows.cells);
+    return true;
+  };
+  return ParseInChunks(zip, "content.xml", how) && anyTable;
 }
 
 }  // namespace
@@ -320,15 +449,20 @@ bool LoadOds(const char* path, const SheetChoice& choice, const LoadPlan& plan, 
     picked = PickSheet(choice, names.names, error);
     if (picked == 0) return false;
   }
-  SheetStaging staging(zip.FileBytes());
-  Content content(staging, picked);
-  if (!ParseContent(zip, content, error)) return false;
-  if (content.table == 0) {
-    error = std::string("not a readable ") + What + ": it holds no table";
-    return false;
+  auto staging = std::make_unique<SheetStaging>(zip.FileBytes());
+  if (ChunkThreads() < 2 || !ContentInChunks(zip, picked, *staging)) {
+    // On one thread, which gives every refusal its message.
+    staging = std::make_unique<SheetStaging>(zip.FileBytes());
+    StagedRows rows(*staging);
+    Content content(rows, picked);
+    if (!ParseContent(zip, content, error)) return false;
+    if (content.table == 0) {
+      error = std::string("not a readable ") + What + ": it holds no table";
+      return false;
+    }
   }
-  if (!staging.Finish(plan, out, textsCut)) {
-    error = staging.ErrorText();
+  if (!staging->Finish(plan, out, textsCut)) {
+    error = staging->ErrorText();
     return false;
   }
   return true;

@@ -71,6 +71,10 @@ uint32_t SheetStaging::KeepText(std::string_view utf8) {
   // The stored form right away: the texts are kept as the worksheet will keep them.
   bool cut = false;
   const std::string stored = StoredFileText(utf8, &cut);
+  return KeepStored(stored, cut);
+}
+
+uint32_t SheetStaging::KeepStored(std::string_view stored, bool cut) {
   if (cut) ++cut_;
   if (texts_.size() + stored.size() + 4 >= NoKept) return NoKept - 1;
   const uint32_t at = static_cast<uint32_t>(texts_.size());
@@ -110,6 +114,16 @@ bool SheetStaging::Text(int64_t row, int64_t column, std::string_view utf8) {
 bool SheetStaging::Error(int64_t row, int64_t column, std::string_view text) {
   try {
     return Add(row, column, Entry{0, 0, 0, KeepText(text), ErrorCellKind, 0, 0});
+  } catch (const std::bad_alloc&) {
+    error_ = "not enough memory for the worksheet";
+    return false;
+  }
+}
+
+bool SheetStaging::StoredText(int64_t row, int64_t column, uint8_t kind, std::string_view stored,
+                              bool cut) {
+  try {
+    return Add(row, column, Entry{0, 0, 0, KeepStored(stored, cut), kind, 0, 0});
   } catch (const std::bad_alloc&) {
     error_ = "not enough memory for the worksheet";
     return false;

@@ -33,6 +33,9 @@ class SheetStaging {
   bool Boolean(int64_t row, int64_t column, bool value);
   bool Text(int64_t row, int64_t column, std::string_view utf8);
   bool Error(int64_t row, int64_t column, std::string_view text);
+  // A text or error cell (kind) whose text is already in its stored form (StoredFileText, cut
+  // telling whether it was cut): the same as Text or Error with the text it was made from.
+  bool StoredText(int64_t row, int64_t column, uint8_t kind, std::string_view stored, bool cut);
   // True when a cell at (row, column) would lie inside the worksheet's limits; a loader checks
   // a run of repeated cells with it before it stores them one by one.
   bool Fits(int64_t row, int64_t column) const;
@@ -58,6 +61,7 @@ class SheetStaging {
   };
   bool Add(int64_t row, int64_t column, const Entry& entry);
   uint32_t KeepText(std::string_view utf8);
+  uint32_t KeepStored(std::string_view stored, bool cut);
   std::string_view KeptText(uint32_t offset) const;
 
   std::vector<Entry> entries_;

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "outside/cell_record.h"
+#include "wkgrid/host_cell_text.h"
+#include "wkgrid/sheet.h"
+#include "wkgrid/spreadsheet/chunked_part.h"
 #include "wkgrid/spreadsheet/sheet_staging.h"
 #include "wkgrid/spreadsheet/spreadsheet_dates.h"
 #include "wkgrid/spreadsheet/spreadsheet_input.h"
@@ -167,9 +170,17 @@ struct StylesPart : XmlHandler {
   void Characters(std::string_view) override {}
 };
 
-// Shared strings: the texts of each <si>, runs joined, phonetic readings left out.
-struct SharedStrings : XmlHandler {
-  std::vector<std::string> texts;
+// A shared string in the form the worksheet keeps it (StoredFileText).
+struct SharedText {
+  std::string stored;
+  bool cut;
+  bool empty;  // made from no text at all
+};
+
+// Shared strings: the texts of each <si>, runs joined, phonetic readings left out. Cut after any
+// </si>, each chunk's texts following the last's.
+struct SharedStrings : ChunkHandler {
+  std::vector<SharedText> texts;
   std::string current;
   bool inItem = false, inText = false;
   int phonetic = 0;
@@ -187,7 +198,9 @@ struct SharedStrings : XmlHandler {
   void End(const char* name) override {
     const std::string_view local = XmlLocalName(name);
     if (local == "si") {
-      texts.push_back(current);
+      bool cut = false;
+      std::string stored = StoredFileText(current, &cut);
+      texts.push_back(SharedText{std::move(stored), cut, current.empty()});
       inItem = false;
     } else if (local == "rPh") {
       --phonetic;
@@ -198,31 +211,82 @@ struct SharedStrings : XmlHandler {
   void Characters(std::string_view text) override {
     if (inText) Gather(current, text);
   }
+  bool AtCut() const override { return !inItem && !inText && phonetic == 0; }
 };
 
-struct SheetPart : XmlHandler {
+// Where a sheet's cells go: into the staging, or into a chunk's record of them. A row is
+// relative when it counts from the row the chunk starts after.
+struct SheetCells {
+  virtual ~SheetCells() = default;
+  virtual bool Number(int64_t row, bool relative, int64_t column, double value,
+                      uint8_t dateKind) = 0;
+  virtual bool Boolean(int64_t row, bool relative, int64_t column, bool value) = 0;
+  // A text or an error cell; shared: the shared string of that index, not text.
+  virtual bool Text(int64_t row, bool relative, int64_t column, uint8_t kind,
+                    std::string_view text) = 0;
+  virtual bool Shared(int64_t row, bool relative, int64_t column, std::size_t index) = 0;
+  // A cell without a value: stored as an empty one only past the cells the sheet has.
+  virtual bool Empty(int64_t row, bool relative, int64_t column) = 0;
+  virtual const std::string& ErrorText() const = 0;
+};
+
+struct StagedCells : SheetCells {
   SheetStaging& staging;
-  const std::vector<std::string>& shared;
+  const std::vector<SharedText>& shared;
+  StagedCells(SheetStaging& s, const std::vector<SharedText>& sh) : staging(s), shared(sh) {}
+  bool Number(int64_t row, bool, int64_t column, double value, uint8_t dateKind) override {
+    return staging.Number(row, column, value, dateKind);
+  }
+  bool Boolean(int64_t row, bool, int64_t column, bool value) override {
+    return staging.Boolean(row, column, value);
+  }
+  bool Text(int64_t row, bool, int64_t column, uint8_t kind, std::string_view text) override {
+    return kind == ErrorCellKind ? staging.Error(row, column, text)
+                                 : staging.Text(row, column, text);
+  }
+  bool Shared(int64_t row, bool, int64_t column, std::size_t index) override {
+    const SharedText& t = shared[index];
+    if (t.empty) return staging.Fits(row, column) || staging.Text(row, column, {});
+    return staging.StoredText(row, column, CELL_KIND_TEXT, t.stored, t.cut);
+  }
+  bool Empty(int64_t row, bool, int64_t column) override {
+    return staging.Fits(row, column) || staging.Text(row, column, {});
+  }
+  const std::string& ErrorText() const override { return staging.ErrorText(); }
+};
+
+// A sheet's cells, in the order written. A chunk after the first knows neither the row it
+// starts after (its rows count from it until one names its number) nor the column (a cell
+// without a reference before the chunk's first row makes the chunk fail).
+struct SheetPart : ChunkHandler {
+  SheetCells& staging;
+  std::size_t sharedCount;
   const std::vector<uint8_t>& formats;
   bool system1904;
   int64_t row = 0, column = 0;
+  bool relative = false, columnKnown = true;
   std::string type;
   int64_t style = 0;
   std::string value, inline_;
   bool inValue = false, inInline = false, inText = false, inCell = false;
   int phonetic = 0;
 
-  SheetPart(SheetStaging& s, const std::vector<std::string>& sh, const std::vector<uint8_t>& f,
-            bool d1904)
-      : staging(s), shared(sh), formats(f), system1904(d1904) {}
+  SheetPart(SheetCells& s, std::size_t sh, const std::vector<uint8_t>& f, bool d1904)
+      : staging(s), sharedCount(sh), formats(f), system1904(d1904) {}
 
   void Start(const char* name, const char** attributes) override {
     const std::string_view local = XmlLocalName(name);
     if (local == "row") {
       const char* r = XmlAttribute(attributes, "r");
       int64_t n = 0;
-      row = r != nullptr && ParseInt(r, n) && n >= 1 ? n : row + 1;
+      if (r != nullptr && ParseInt(r, n) && n >= 1) {
+        row = n;
+        relative = false;
+      } else {
+        ++row;
+      }
       column = 0;
+      columnKnown = true;
     } else if (local == "c") {
       inCell = true;
       const char* r = XmlAttribute(attributes, "r");
@@ -230,10 +294,15 @@ struct SheetPart : XmlHandler {
       if (r != nullptr && ParseReference(r, c, rr)) {
         column = c;
         row = rr;
-      } else {
+        relative = false;
+        columnKnown = true;
+      } else if (columnKnown) {
         ++column;
+      } else {
+        failure = "a cell without a reference before the chunk's first row";
+        return;
       }
-      if (row == 0) row = 1;
+      if (row == 0 && !relative) row = 1;
       const char* t = XmlAttribute(attributes, "t");
       type = t != nullptr ? t : "n";
       const char* s = XmlAttribute(attributes, "s");
@@ -273,25 +342,31 @@ struct SheetPart : XmlHandler {
     else if (inText) Gather(inline_, text);
   }
 
+  bool AtCut() const override {
+    return !inCell && !inValue && !inInline && !inText && phonetic == 0;
+  }
+
   bool Emit() {
-    if (type == "inlineStr") return staging.Text(row, column, inline_);
-    if (value.empty()) return staging.Fits(row, column) || staging.Text(row, column, {});
+    const bool rel = relative;
+    if (type == "inlineStr") return TextCell(CELL_KIND_TEXT, inline_);
+    if (value.empty()) return staging.Empty(row, rel, column);
     if (type == "s") {
       int64_t i = 0;
-      if (!ParseInt(value, i) || i < 0 || static_cast<std::size_t>(i) >= shared.size()) {
+      if (!ParseInt(value, i) || i < 0 || static_cast<std::size_t>(i) >= sharedCount) {
         failure = "a cell names a shared string the workbook does not have";
         return true;
       }
-      return staging.Text(row, column, shared[static_cast<std::size_t>(i)]);
+      return staging.Shared(row, rel, column, static_cast<std::size_t>(i));
     }
-    if (type == "str") return staging.Text(row, column, value);
-    if (type == "b") return staging.Boolean(row, column, value != "0");
-    if (type == "e") return staging.Error(row, column, value);
+    if (type == "str") return TextCell(CELL_KIND_TEXT, value);
+    if (type == "b") return staging.Boolean(row, rel, column, value != "0");
+    if (type == "e") return TextCell(ErrorCellKind, value);
     if (type == "d") {
       bool hasTime = false;
       if (const auto d = DayNumberOfIsoDate(value, &hasTime))
-        return staging.Number(row, column, *d, hasTime ? DATE_KIND_DATE_TIME : DATE_KIND_DATE);
-      return staging.Text(row, column, value);
+        return staging.Number(row, rel, column, *d,
+                              hasTime ? DATE_KIND_DATE_TIME : DATE_KIND_DATE);
+      return TextCell(CELL_KIND_TEXT, value);
     }
     double number = 0;
     if (!ParseDouble(value, number)) {
@@ -301,9 +376,162 @@ struct SheetPart : XmlHandler {
     const uint8_t kind =
         style >= 0 && static_cast<std::size_t>(style) < formats.size() ? formats[static_cast<std::size_t>(style)] : 0;
     if (kind != 0) number = DayNumberOfSerial(number, system1904, kind);
-    return staging.Number(row, column, number, kind);
+    return staging.Number(row, rel, column, number, kind);
+  }
+
+  // An empty text is an empty cell; an empty error is kept.
+  bool TextCell(uint8_t kind, const std::string& text) {
+    if (kind == CELL_KIND_TEXT && text.empty()) return staging.Empty(row, relative, column);
+    return staging.Text(row, relative, column, kind, text);
   }
 };
+
+// A chunk's cells, kept until the chunks before it are in the staging.
+struct RecordedCells : SheetCells {
+  enum : uint8_t { NumberOp, BooleanOp, TextOp, SharedOp, EmptyOp };
+  struct Cell {
+    int64_t row, column;
+    double number;    // the number, or the shared string's index
+    uint32_t text;    // the stored text's offset in texts
+    uint32_t length;
+    uint8_t op, kind, relative, cut;
+  };
+  std::vector<Cell> cells;
+  std::string texts;
+  std::string error;
+
+  bool Number(int64_t row, bool relative, int64_t column, double value,
+              uint8_t dateKind) override {
+    return Add(Cell{row, column, value, 0, 0, NumberOp, dateKind, relative, 0});
+  }
+  bool Boolean(int64_t row, bool relative, int64_t column, bool value) override {
+    return Add(Cell{row, column, value ? 1.0 : 0.0, 0, 0, BooleanOp, 0, relative, 0});
+  }
+  bool Text(int64_t row, bool relative, int64_t column, uint8_t kind,
+            std::string_view text) override {
+    bool cut = false;
+    const std::string stored = StoredFileText(text, &cut);
+    if (texts.size() + stored.size() > UINT32_MAX) return Fail();
+    const Cell c{row, column, 0, static_cast<uint32_t>(texts.size()),
+                 static_cast<uint32_t>(stored.size()), TextOp, kind, relative, cut};
+    texts += stored;
+    return Add(c);
+  }
+  bool Shared(int64_t row, bool relative, int64_t column, std::size_t index) override {
+    return Add(Cell{row, column, static_cast<double>(index), 0, 0, SharedOp, 0, relative, 0});
+  }
+  bool Empty(int64_t row, bool relative, int64_t column) override {
+    return Add(Cell{row, column, 0, 0, 0, EmptyOp, 0, relative, 0});
+  }
+  const std::string& ErrorText() const override { return error; }
+
+  bool Add(const Cell& c) {
+    // Far more cells than any worksheet holds: the serial read says what is wrong.
+    if (cells.size() >= static_cast<std::size_t>(MaxCells)) return Fail();
+    cells.push_back(c);
+    return true;
+  }
+  bool Fail() {
+    error = "the chunk is read again on one thread";
+    return false;
+  }
+
+  // Into the staging, rows counted from base; base becomes the row the chunk ends on.
+  bool Replay(SheetStaging& staging, const std::vector<SharedText>& shared,
+              int64_t& base) const {
+    // Rows this far out are past every worksheet; the serial read reports them.
+    constexpr int64_t Far = int64_t{1} << 52;
+    for (const Cell& c : cells) {
+      if (c.relative && c.row > Far - base) return false;
+      const int64_t row = c.relative ? base + c.row : c.row;
+      bool ok = true;
+      switch (c.op) {
+        case NumberOp: ok = staging.Number(row, c.column, c.number, c.kind); break;
+        case BooleanOp: ok = staging.Boolean(row, c.column, c.number != 0); break;
+        case TextOp:
+          ok = staging.StoredText(row, c.column, c.kind,
+                                  std::string_view(texts).substr(c.text, c.length), c.cut != 0);
+          break;
+        case SharedOp: {
+          const SharedText& t = shared[static_cast<std::size_t>(c.number)];
+          ok = t.empty ? staging.Fits(row, c.column) || staging.Text(row, c.column, {})
+                       : staging.StoredText(row, c.column, CELL_KIND_TEXT, t.stored, t.cut);
+          break;
+        }
+        default: ok = staging.Fits(row, c.column) || staging.Text(row, c.column, {});
+      }
+      if (!ok) return false;
+    }
+    return true;
+  }
+};
+
+struct SheetChunk : ChunkHandler {
+  RecordedCells cells;
+  SheetPart part;
+  SheetChunk(std::size_t sharedCount, const std::vector<uint8_t>& formats, bool system1904,
+             bool first)
+      : part(cells, sharedCount, formats, system1904) {
+    if (!first) {
+      part.relative = true;
+      part.columnKnown = false;
+    }
+  }
+  void Start(const char* name, const char** attributes) override {
+    part.Start(name, attributes);
+    if (!part.failure.empty()) failure = part.failure;
+  }
+  void End(const char* name) override {
+    part.End(name);
+    if (!part.failure.empty()) failure = part.failure;
+  }
+  void Characters(std::string_view text) override { part.Characters(text); }
+  bool AtCut() const override { return part.AtCut(); }
+};
+
+// The shared strings in chunks; false when they must be read on one thread.
+bool SharedStringsInChunks(ZipPackage& zip, const std::string& part,
+                           std::vector<SharedText>& texts) {
+  ChunkedParse how;
+  how.rowEnd = "</si>";
+  how.make = [](std::size_t, const ChunkHandler*) { return std::make_unique<SharedStrings>(); };
+  how.take = [&](ChunkHandler& chunk) {
+    auto& strings = static_cast<SharedStrings&>(chunk);
+    if (texts.empty()) {
+      texts = std::move(strings.texts);
+    } else {
+      texts.insert(texts.end(), std::make_move_iterator(strings.texts.begin()),
+                   std::make_move_iterator(strings.texts.end()));
+    }
+    std::vector<SharedText>().swap(strings.texts);
+    return true;
+  };
+  texts.clear();
+  return ParseInChunks(zip, part, how);
+}
+
+// The sheet in chunks into the staging; false when it must be read on one thread.
+bool SheetInChunks(ZipPackage& zip, const std::string& part, SheetStaging& staging,
+                   const std::vector<SharedText>& shared, const std::vector<uint8_t>& formats,
+                   bool system1904) {
+  ChunkedParse how;
+  how.rowEnd = "</row>";
+  how.make = [&](std::size_t index, const ChunkHandler*) {
+    return std::make_unique<SheetChunk>(shared.size(), formats, system1904, index == 0);
+  };
+  int64_t base = 0;
+  how.take = [&](ChunkHandler& chunk) {
+    auto& c = static_cast<SheetChunk&>(chunk);
+    if (!c.cells.Replay(staging, shared, base)) return false;
+    constexpr int64_t Far = int64_t{1} << 52;
+    if (c.part.relative && c.part.row > Far - base) return false;
+    base = c.part.relative ? base + c.part.row : c.part.row;
+    std::vector<RecordedCells::Cell>().swap(c.cells.cells);
+    std::string().swap(c.cells.texts);
+    return true;
+  };
+  return ParseInChunks(zip, part, how);
+}
 
 }  // namespace
 
@@ -331,17 +559,27 @@ bool LoadXlsx(const char* path, const SheetChoice& choice, const LoadPlan& plan,
   const std::string stylesPart = rels.ByType("/styles");
   if (!stylesPart.empty() && zip.Has(stylesPart) && !ParsePart(zip, stylesPart, styles, error))
     return false;
+  // The shared strings and the sheet are parsed in chunks on several threads where they can
+  // be; where they cannot, on this one, which gives every refusal its message.
+  const bool chunks = ChunkThreads() >= 2;
   SharedStrings strings;
   const std::string stringsPart = rels.ByType("/sharedStrings");
   if (!stringsPart.empty() && zip.Has(stringsPart) &&
-      !ParsePart(zip, stringsPart, strings, error))
-    return false;
-  SheetStaging staging(zip.FileBytes());
-  SheetPart sheet(staging, strings.texts, styles.formats, workbook.system1904);
-  if (!ParsePart(zip, sheetPart, sheet, error)) return false;
-  std::vector<std::string>().swap(strings.texts);
-  if (!staging.Finish(plan, out, textsCut)) {
-    error = staging.ErrorText();
+      !(chunks && SharedStringsInChunks(zip, stringsPart, strings.texts))) {
+    strings.texts.clear();
+    if (!ParsePart(zip, stringsPart, strings, error)) return false;
+  }
+  auto staging = std::make_unique<SheetStaging>(zip.FileBytes());
+  if (!(chunks && SheetInChunks(zip, sheetPart, *staging, strings.texts, styles.formats,
+                                workbook.system1904))) {
+    staging = std::make_unique<SheetStaging>(zip.FileBytes());
+    StagedCells cells(*staging, strings.texts);
+    SheetPart sheet(cells, strings.texts.size(), styles.formats, workbook.system1904);
+    if (!ParsePart(zip, sheetPart, sheet, error)) return false;
+  }
+  std::vector<SharedText>().swap(strings.texts);
+  if (!staging->Finish(plan, out, textsCut)) {
+    error = staging->ErrorText();
     return false;
   }
   return true;

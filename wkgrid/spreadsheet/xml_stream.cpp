@@ -13,6 +13,7 @@ namespace {
 struct Context {
   XmlHandler* handler;
   XML_Parser parser;
+  bool doctype = false;
 };
 
 void OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
@@ -37,6 +38,10 @@ void OnEntityDeclaration(void* data, const XML_Char*, int, const XML_Char*, int,
   XML_StopParser(c->parser, XML_FALSE);
 }
 
+void OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+  static_cast<Context*>(data)->doctype = true;
+}
+
 }  // namespace
 
 XmlStream::XmlStream(XmlHandler& handler) : handler_(handler) {
@@ -47,6 +52,7 @@ XmlStream::XmlStream(XmlHandler& handler) : handler_(handler) {
   XML_SetElementHandler(p, OnStart, OnEnd);
   XML_SetCharacterDataHandler(p, OnText);
   XML_SetEntityDeclHandler(p, OnEntityDeclaration);
+  XML_SetStartDoctypeDeclHandler(p, OnDoctype);
   // External entities and parameter entities are never resolved.
   XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
   parser_ = p;
@@ -56,6 +62,14 @@ XmlStream::~XmlStream() {
   auto p = static_cast<XML_Parser>(parser_);
   delete static_cast<Context*>(XML_GetUserData(p));
   XML_ParserFree(p);
+}
+
+int64_t XmlStream::ByteIndex() const {
+  return static_cast<int64_t>(XML_GetCurrentByteIndex(static_cast<XML_Parser>(parser_)));
+}
+
+bool XmlStream::SawDoctype() const {
+  return static_cast<Context*>(XML_GetUserData(static_cast<XML_Parser>(parser_)))->doctype;
 }
 
 void XmlStream::Stop() { XML_StopParser(static_cast<XML_Parser>(parser_), XML_FALSE); }

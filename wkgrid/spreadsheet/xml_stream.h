@@ -5,6 +5,7 @@
 #ifndef GRIDSEND_WKGRID_SPREADSHEET_XML_STREAM_H
 #define GRIDSEND_WKGRID_SPREADSHEET_XML_STREAM_H
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,10 @@ class XmlStream {
   bool Feed(std::string_view bytes, bool last, std::string& error);
   // Stops the parse from within a handler (after failure is set).
   void Stop();
+  // Where the event being handled begins, in bytes from the first byte fed.
+  int64_t ByteIndex() const;
+  // True once the document has shown a document type declaration.
+  bool SawDoctype() const;
 
  private:
   void* parser_;  // XML_Parser

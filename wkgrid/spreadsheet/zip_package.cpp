@@ -114,7 +114,8 @@ bool ZipPackage::Read(std::string_view name, const std::function<bool(std::strin
     }
   }
   zip_fclose(f);
-  if (!again) {
+  // Only an entry read to its end counts: one whose read was stopped is read again whole.
+  if (!again && ok) {
     expanded_ += bytes;
     counted_.push_back(entry);
   }
