@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/wkgrid/load_with.h"
@@ -464,18 +465,35 @@ TEST_F(Workbooks, DamagedPackagesAreRefused) {
   std::string flipped = bytes;
   // The sheet's compressed bytes lie near the start, where the first part was added.
   for (std::size_t i = 60; i < 120; ++i) flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
+  // Another CRC-32 for the sheet in its local header and in the directory alike: only the
+  // inflated bytes show it wrong.
+  std::string wrongCrc = bytes;
+  const std::string sheetName = "xl/worksheets/sheet1.xml";
+  for (const auto& [signature, crcAt, nameAt] :
+       {std::tuple{std::string("PK\x03\x04", 4), 14, 30},
+        std::tuple{std::string("PK\x01\x02", 4), 16, 46}}) {
+    for (std::size_t at = wrongCrc.find(signature); at != std::string::npos;
+         at = wrongCrc.find(signature, at + 1)) {
+      if (wrongCrc.compare(at + static_cast<std::size_t>(nameAt), sheetName.size(), sheetName) == 0)
+        wrongCrc[at + static_cast<std::size_t>(crcAt)] ^= 1;
+    }
+  }
+  ASSERT_NE(wrongCrc, bytes);
   const struct {
     const char* what;
     std::string bytes;
-  } cases[] = {{"cut in half", bytes.substr(0, bytes.size() / 2)},
-               {"cut before its directory's end", bytes.substr(0, bytes.size() - 10)},
-               {"compressed bytes changed", flipped}};
+    const char* message;
+  } cases[] = {{"cut in half", bytes.substr(0, bytes.size() / 2), "xlsx workbook"},
+               {"cut before its directory's end", bytes.substr(0, bytes.size() - 10),
+                "xlsx workbook"},
+               {"compressed bytes changed", flipped, "is damaged ("},
+               {"another CRC-32", wrongCrc, "sheet1.xml is damaged (CRC error)"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Loaded l;
     LoadPath(l, Write("damaged.xlsx", c.bytes), Settings());
     EXPECT_EQ(l.sheet, 0);
-    EXPECT_FALSE(l.error.empty());
+    EXPECT_NE(l.error.find(c.message), std::string::npos) << l.error;
     EXPECT_EQ(l.error.find('\n'), std::string::npos) << l.error;
   }
 }
