@@ -3,6 +3,7 @@
 #ifndef GRIDSEND_WKGRID_LOAD_TUNING_H
 #define GRIDSEND_WKGRID_LOAD_TUNING_H
 
+#include <cstddef>
 #include <cstdint>
 
 namespace wk {
@@ -16,6 +17,15 @@ struct LoadTuning {
 inline constexpr unsigned MaxLoadThreads = 8;
 
 LoadTuning& TheLoadTuning();
+
+// How big the chunks of a workbook's XML are (spreadsheet/chunked_part.h). Tests make the
+// chunks a byte long, so that every row end is a cut. Kept here, in the library, so that the
+// workbook module and a test that tunes it share one.
+struct ChunkTuning {
+  std::size_t chunkBytes = std::size_t{256} << 10;
+  uint64_t partsInChunks = 0;  // parts parsed in chunks to their end, for tests to see
+};
+ChunkTuning& TheChunkTuning();
 
 }  // namespace wk
 

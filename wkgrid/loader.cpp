@@ -36,6 +36,11 @@ LoadTuning& TheLoadTuning() {
   return tuning;
 }
 
+ChunkTuning& TheChunkTuning() {
+  static ChunkTuning tuning;
+  return tuning;
+}
+
 namespace {
 
 const char* const ChangedWhileRead = "the file changed while it was read";
@@ -325,9 +330,12 @@ bool Load(const LoadInput& input, const LoadPlan& plan, bool checkUtf8, GsSheet*
   ByteSource main = input.Main();
   ScanShape shape;
   const LoadTuning& tuning = TheLoadTuning();
-  const unsigned parts = LoadThreads(MaxLoadThreads);
+  // The processors are counted (a read of /sys) only for a file large enough to scan in parts.
+  const unsigned parts = input.Size().value_or(0) >= tuning.partedScanBytes
+                             ? LoadThreads(MaxLoadThreads)
+                             : 1;
   const bool scanned =
-      parts > 1 && input.Size().value_or(0) >= tuning.partedScanBytes
+      parts > 1
           ? ScanDelimitedInParts(input, delimiter, tuning.pieceBytes, parts, shape, error,
                                  checkUtf8)
           : ScanDelimited(main, delimiter, tuning.pieceBytes, shape, error, checkUtf8);

@@ -49,15 +49,17 @@ constexpr uint16_t kSharedObject = 3;        // ET_DYN: addresses relative to th
 
 constexpr uint64_t kSectionLimit = 64u << 20;  // no resource section is anywhere near this
 
-bool ReadSectionHeader(const File& file, bool is64, uint64_t at, Section& s) {
-  uint8_t h[64];
-  if (!file.read(at, h, is64 ? 64 : 40)) return false;
+constexpr uint64_t kNameTableLimit = 1u << 20;  // section names read at once
+// 65,535 headers of 64 bytes, the most an ELF file with standard headers has.
+constexpr size_t kHeaderTableLimit = size_t{65535} * 64;
+
+// One section header of the file's table, at least 64 (ELF64) or 40 (ELF32) bytes at h.
+void ParseSectionHeader(const uint8_t* h, bool is64, Section& s) {
   s.name = GetU32(h);
   s.flags = is64 ? GetU64(h + 8) : GetU32(h + 8);
   s.address = is64 ? GetU64(h + 16) : GetU32(h + 12);
   s.offset = is64 ? GetU64(h + 24) : GetU32(h + 16);
   s.size = is64 ? GetU64(h + 32) : GetU32(h + 20);
-  return true;
 }
 
 // A resource type or name: a 16-bit ID (0xFFFF, id) or a UTF-16 string, which we skip.
@@ -118,15 +120,33 @@ bool FindResourceSection(const File& file, Section& found, uint16_t& type) {
   const uint16_t shstrndx = GetU16(e + (is64 ? 0x3E : 0x32));
   if (shoff == 0 || shstrndx >= shnum || shentsize < (is64 ? 64 : 40)) return false;
 
-  Section names;
-  if (!ReadSectionHeader(file, is64, shoff + uint64_t{shstrndx} * shentsize, names)) return false;
-  const size_t wanted = std::strlen(kResourceSection) + 1;
-  for (uint16_t i = 0; i < shnum; ++i) {
+  // The section headers and their names in one read each (two of dozens of small reads):
+  // every version query and every module's first string reads them.
+  const size_t tableBytes = size_t{shnum} * shentsize;
+  if (tableBytes > kHeaderTableLimit) return false;  // not a table a linker writes
+  std::vector<uint8_t> headers(tableBytes);
+  if (!file.read(shoff, headers.data(), headers.size())) return false;
+  const auto header = [&](uint16_t i) {
     Section s;
-    if (!ReadSectionHeader(file, is64, shoff + uint64_t{i} * shentsize, s)) return false;
+    ParseSectionHeader(&headers[size_t{i} * shentsize], is64, s);
+    return s;
+  };
+  const Section names = header(shstrndx);
+  const size_t wanted = std::strlen(kResourceSection) + 1;
+  // The names section is small (a few hundred bytes); a larger one is read as far as the
+  // limit, and a name past that by itself.
+  std::vector<char> table(static_cast<size_t>(names.size < kNameTableLimit ? names.size
+                                                                          : kNameTableLimit));
+  if (!table.empty() && !file.read(names.offset, table.data(), table.size())) table.clear();
+  for (uint16_t i = 0; i < shnum; ++i) {
+    const Section s = header(i);
     if (s.name >= names.size || names.size - s.name < wanted) continue;
     char name[16];
-    if (!file.read(names.offset + s.name, name, wanted)) continue;
+    if (s.name + wanted <= table.size()) {
+      std::memcpy(name, &table[s.name], wanted);
+    } else if (!file.read(names.offset + s.name, name, wanted)) {
+      continue;
+    }
     if (std::memcmp(name, kResourceSection, wanted) != 0) continue;
     if (s.size > kSectionLimit) return false;
     found = s;

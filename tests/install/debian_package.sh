@@ -34,7 +34,8 @@ diff -u "$work/expected" "$work/contents" || fail "the package's files differ fr
 # Dependencies found by dpkg-shlibdeps, and the SONAMEs the package provides.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for p in libc6 libstdc++6; do
+# The workbook libraries are needed by the workbook module alone, which the package holds.
+for p in libc6 libstdc++6 libzip4 libexpat1 libfreexl1; do
   [[ "$depends" == *"$p "* ]] || fail "Depends lacks $p"
 done
 dpkg-deb -I "$deb" shlibs | grep -q "^libgridsend $major gridsend" ||
@@ -50,6 +51,11 @@ trap 'dpkg -P gridsend >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 dpkg -i --path-include='/usr/share/man/man1/gridsend.1*' "$deb" >/dev/null
 /usr/bin/gridsend version | tee "$work/version"
 grep -q '^DLL version 1\.00 ' "$work/version" || fail "the installed gridsend version"
+# A workbook, through the module installed beside the worksheet library.
+python3 "$here/tiny_workbook.py" "$work/book.xlsx"
+/usr/bin/gridsend export "$work/book.xlsx" "$work/book.csv" --no-progress
+printf 'Item,Amount,Day\r\npears,2.5,2024-01-15\r\nfigs,12,2024-01-16\r\n' | cmp - "$work/book.csv" ||
+  fail "the installed gridsend read other cells from a workbook"
 page=$(man -w gridsend)
 [ "$page" = /usr/share/man/man1/gridsend.1.gz ] || fail "man -w gridsend gives '$page'"
 echo "man -w gridsend: $page"

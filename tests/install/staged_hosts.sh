@@ -51,6 +51,16 @@ echo "== staged command"
 "$root/bin/gridsend" version | tee "$work/version.txt"
 grep -q '^DLL version 1\.00 ' "$work/version.txt" || fail "gridsend version"
 
+# A workbook, through the staged module beside the staged worksheet library.
+python3 "$here/tiny_workbook.py" "$work/book.xlsx"
+LD_DEBUG=files LD_DEBUG_OUTPUT="$work/book-run" \
+  "$root/bin/gridsend" export "$work/book.xlsx" "$work/book.csv" --no-progress
+printf 'Item,Amount,Day\r\npears,2.5,2024-01-15\r\nfigs,12,2024-01-16\r\n' | cmp - "$work/book.csv" ||
+  fail "the staged command read other cells from a workbook"
+grep -qF "file=$(realpath "$root/$libdir")/libgswkbook.so.$major [0];  generating link map" \
+  "$work"/book-run.* ||
+  fail "the staged command did not load the staged workbook module"
+
 # The manual page has an entry for every option the command's --help names, and renders
 # without a warning.
 "$root/bin/gridsend" --help >"$work/help.txt"

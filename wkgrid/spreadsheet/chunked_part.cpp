@@ -264,11 +264,6 @@ bool Take(Pipeline& p) {
 
 }  // namespace
 
-ChunkTuning& TheChunkTuning() {
-  static ChunkTuning tuning;
-  return tuning;
-}
-
 unsigned ChunkThreads() {
   unsigned threads = TheLoadTuning().threads;
   if (threads == 0) threads = std::min(std::thread::hardware_concurrency(), MaxLoadThreads);

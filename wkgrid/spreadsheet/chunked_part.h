@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "wkgrid/load_tuning.h"
 #include "wkgrid/spreadsheet/xml_stream.h"
 #include "wkgrid/spreadsheet/zip_package.h"
 
@@ -36,14 +37,6 @@ struct ChunkedParse {
   // Takes each chunk's handler in order, on the calling thread; false stops the parse.
   std::function<bool(ChunkHandler& chunk)> take;
 };
-
-// How big the chunks are and how many threads parse them. Tests make the chunks a byte long, so
-// that every row end is a cut.
-struct ChunkTuning {
-  std::size_t chunkBytes = std::size_t{256} << 10;
-  uint64_t partsInChunks = 0;  // parts parsed in chunks to their end, for tests to see
-};
-ChunkTuning& TheChunkTuning();
 
 // The threads a load may parse on (the load's tuning, else the processors, at most
 // MaxLoadThreads); below 2, parts are parsed serially.

@@ -1,4 +1,4 @@
-// Which workbook a load reads and which of its worksheets; the loaders of this build.
+// Which workbook a load reads, its refusals kept to one line.
 #include "wkgrid/spreadsheet/spreadsheet_input.h"
 
 namespace wk {
@@ -22,27 +22,15 @@ void KeepOnOneLine(std::string& error) {
   error.swap(shown);
 }
 
-bool Load(int32_t kind, const char* path, const SheetChoice& choice, const LoadPlan& plan,
-          GsSheet* out, int64_t* textsCut, std::string& error) {
-  if (path[0] == '-' && path[1] == '\0') {
-    error = "a workbook is read from a file, not from standard input";
-    return false;
-  }
-  switch (kind) {
-    case WK_INPUT_XLSX: return LoadXlsx(path, choice, plan, out, textsCut, error);
-    case WK_INPUT_ODS: return LoadOds(path, choice, plan, out, textsCut, error);
-    case WK_INPUT_XLS: return LoadXls(path, choice, plan, out, textsCut, error);
-    default: break;
-  }
-  error = "not a workbook this library reads";
-  return false;
-}
-
 }  // namespace
 
 bool LoadSpreadsheet(int32_t kind, const char* path, const SheetChoice& choice,
                      const LoadPlan& plan, GsSheet* out, int64_t* textsCut, std::string& error) {
-  const bool loaded = Load(kind, path, choice, plan, out, textsCut, error);
+  bool loaded = false;
+  if (path[0] == '-' && path[1] == '\0')
+    error = "a workbook is read from a file, not from standard input";
+  else
+    loaded = ReadWorkbook(kind, path, choice, plan, out, textsCut, error);
   if (!loaded) KeepOnOneLine(error);
   return loaded;
 }

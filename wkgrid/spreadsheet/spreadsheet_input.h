@@ -30,9 +30,15 @@ int32_t PickSheet(const SheetChoice& choice, const std::vector<std::string>& nam
                   std::string& error);
 
 // Loads the chosen worksheet of the workbook at path. textsCut counts the texts cut to the
-// library's longest text.
+// library's longest text. A refusal is one line.
 bool LoadSpreadsheet(int32_t kind, const char* path, const SheetChoice& choice,
                      const LoadPlan& plan, GsSheet* out, int64_t* textsCut, std::string& error);
+
+// The loader of kind reads the file: where the loaders are linked in (the workbook module, the
+// fuzz targets) it is called directly; the library itself reaches it through the module
+// (workbook_module.h), so that only a run that reads a workbook loads their libraries.
+bool ReadWorkbook(int32_t kind, const char* path, const SheetChoice& choice,
+                  const LoadPlan& plan, GsSheet* out, int64_t* textsCut, std::string& error);
 
 bool LoadXlsx(const char* path, const SheetChoice& choice, const LoadPlan& plan, GsSheet* out,
               int64_t* textsCut, std::string& error);
