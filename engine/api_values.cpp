@@ -117,7 +117,12 @@ GS_API int32_t GS_WINAPI TBW_WriteRecord(int32_t handle) {
     }
     tblw::Status s;
     if (env.pipeline != nullptr && env.recordCount < env.writer->recordLimit()) {
-      s = env.pipeline->push(env.values, env.recordCount);
+      s = env.writer->screen(env.values, env.recordCount);
+      if (s.ok()) {
+        s = env.pipeline->push(env.values, env.recordCount);
+      } else if (tblw::Status queued = env.pipeline->drain(); !queued.ok()) {
+        s = queued;  // a record before this one failed first
+      }
     } else {
       // The record past the format's limit fails here, after every record before it.
       if (env.pipeline != nullptr) s = env.pipeline->drain();

@@ -8,6 +8,7 @@
 // process locale; the values of Date variables as YYYY-MM-DD, with " HH:MM:SS" and ".fff"
 // when they carry a time of day. Missing values, NaN and infinities are empty fields. A text
 // in a numeric or date variable is written as it stands.
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -26,14 +27,19 @@ class DelimitedWriter : public Writer {
     const TextSettings& text = host_.textSettings();
     delimiter_ = text.delimiter;
     quote_ = text.quote != 0 ? text.quote : '"';
+    special_.fill(false);
+    for (char c : {delimiter_, quote_, '\r', '\n'}) special_[static_cast<unsigned char>(c)] = true;
     variables_ = variables;
+    // Asked once: on the pipeline's thread, a look into the environment for every record
+    // would share its cache lines with the caller, who writes them for every value.
+    out_ = &host_.output();
     line_.clear();
     for (size_t i = 0; i < variables.size(); ++i) {
       if (i != 0) line_.push_back(delimiter_);
       putText(variables[i].name);
     }
     endLine();
-    return host_.output().write(line_);
+    return out_->write(line_);
   }
 
   Status record(std::span<const Value> values, uint64_t recordIndex) override {
@@ -50,16 +56,36 @@ class DelimitedWriter : public Writer {
       }
     }
     endLine();
-    return host_.output().write(line_);
+    return out_->write(line_);
   }
 
   Status finish() override { return Status::Ok(); }
 
+  // Formatting and writing the lines costs as much as setting their values: a large table's
+  // lines are made on the pipeline's thread.
+  bool worthAPipeline() const override { return true; }
+
+  Status screen(std::span<const Value> values, uint64_t recordIndex) const override {
+    for (size_t i = 0; i < values.size(); ++i) {
+      const Value& v = values[i];
+      if (v.kind == ValueKind::Number && variables_[i].type == VarType::Date &&
+          std::isfinite(v.number) && !DateValueInRange(v.number))
+        return DateFailure(variables_[i], v.number, recordIndex);
+    }
+    return Status::Ok();
+  }
+
  private:
+  static Status DateFailure(const Variable& variable, double number, uint64_t recordIndex) {
+    return Status::Fail(ErrorCode::DateOutOfRange, "column " + variable.name + ", record " +
+                                                       std::to_string(recordIndex + 1) + ": " +
+                                                       ShortestNumberText(number));
+  }
+
   void putText(std::string_view text) {
     bool quoted = false;
     for (char c : text) {
-      if (c == delimiter_ || c == quote_ || c == '\r' || c == '\n') {
+      if (special_[static_cast<unsigned char>(c)]) {
         quoted = true;
         break;
       }
@@ -82,11 +108,7 @@ class DelimitedWriter : public Writer {
       AppendShortestNumber(line_, number);
       return Status::Ok();
     }
-    if (!AppendIsoDateValue(line_, number)) {
-      return Status::Fail(ErrorCode::DateOutOfRange, "column " + variable.name + ", record " +
-                                                         std::to_string(recordIndex + 1) + ": " +
-                                                         ShortestNumberText(number));
-    }
+    if (!AppendIsoDateValue(line_, number)) return DateFailure(variable, number, recordIndex);
     return Status::Ok();
   }
 
@@ -101,9 +123,11 @@ class DelimitedWriter : public Writer {
   }
 
   WriterHost& host_;
+  Sink* out_ = nullptr;
   std::span<const Variable> variables_;
   char delimiter_ = ',';
   char quote_ = '"';
+  std::array<bool, 256> special_{};  // the bytes that make a field quoted
   std::string line_;  // one line, its storage reused
 };
 

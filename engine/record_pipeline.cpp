@@ -7,9 +7,17 @@
 namespace tblw {
 namespace {
 
-// A batch is handed over after this many records or this many bytes of text.
-constexpr size_t kBatchRecords = 256;
+// A batch is handed over once it holds about this many values (never fewer than one record,
+// never more than kBatchRecords) or this many bytes of text. Each hand-over may wake the other
+// thread, which costs tens of microseconds on a virtual machine: batches are large enough that
+// the waking stays a small part of the time, and small enough to stay in a processor's cache.
+constexpr size_t kBatchValues = size_t{1} << 14;
+constexpr size_t kBatchRecords = 4096;
 constexpr size_t kBatchTextBytes = size_t{1} << 20;
+
+size_t BatchRecords(size_t variables) {
+  return std::clamp<size_t>(kBatchValues / std::max<size_t>(variables, 1), 1, kBatchRecords);
+}
 
 uint64_t pipelineFrom = kDefaultPipelineFromRecord;
 
@@ -26,10 +34,11 @@ uint64_t PipelineFromRecord() { return pipelineFrom; }
 void SetPipelineFromRecord(uint64_t record) { pipelineFrom = record; }
 
 RecordPipeline::RecordPipeline(Writer& writer, OutputFile& output, size_t variables)
-    : writer_(writer), output_(output), variables_(variables) {
+    : writer_(writer), output_(output), variables_(variables),
+      batchRecords_(BatchRecords(variables)) {
   for (Batch* b : {&filling_, &ready_}) {
-    b->values.resize(kBatchRecords * variables);
-    b->textAt.resize(kBatchRecords * variables);
+    b->values.resize(batchRecords_ * variables);
+    b->textAt.resize(batchRecords_ * variables);
   }
   thread_ = std::thread([this] { run(); });
 }
@@ -68,7 +77,7 @@ Status RecordPipeline::push(std::span<const Value> values, uint64_t index) {
   }
   b.textBytes = used;
   ++b.records;
-  if (b.records >= kBatchRecords || b.textBytes >= kBatchTextBytes) handOver();
+  if (b.records >= batchRecords_ || b.textBytes >= kBatchTextBytes) handOver();
   return Status::Ok();
 }
 

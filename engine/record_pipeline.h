@@ -57,6 +57,7 @@ class RecordPipeline {
   Writer& writer_;
   OutputFile& output_;
   size_t variables_;
+  size_t batchRecords_;  // records a batch holds at most
   alignas(kLine) Batch filling_;  // the caller's
   alignas(kLine) Batch ready_;    // the thread's while `busy_`
   alignas(kLine) std::atomic<bool> failed_{false};

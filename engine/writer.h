@@ -102,6 +102,12 @@ class Writer {
   // Whether laying out a record costs enough that a large table's records are better handed
   // to this writer on a thread of their own (record_pipeline.h) than one call at a time.
   virtual bool worthAPipeline() const { return false; }
+  // The part of record()'s checks that the values alone decide, made in the caller's thread
+  // before a record goes to a pipeline: a record that fails them then fails in the call that
+  // writes it, as it does without a pipeline.
+  virtual Status screen(std::span<const Value> /*values*/, uint64_t /*recordIndex*/) const {
+    return Status::Ok();
+  }
 };
 
 using WriterFactory = std::unique_ptr<Writer> (*)(WriterHost& host);

@@ -36,9 +36,11 @@ size_t HostTextCut(const char* text, size_t limit) {
 // The room FormatDateTime is given for a date and time text.
 constexpr uint16_t kDateTimeTextSize = 40;
 
-void DisplayedText(GsWindow window, CellRecord* record, char* text) {
+// The displayed text where the library keeps it when it fits a cell text buffer, else cut
+// into text.
+const char* DisplayedText(GsWindow window, CellRecord* record, char* text) {
   int32_t scratch = 0;  // FormatCellText's, never read
-  CopyCellText(text, FormatCellText(window, record, &scratch, 15, 2));
+  return ShownCellText(text, FormatCellText(window, record, &scratch, 15, 2));
 }
 
 // A date with a time of day in a text column of Paradox and dBase: the library's own date and
@@ -63,6 +65,13 @@ void CopyCellText(char* text, const char* source) {
   text[n] = '\0';
 }
 
+const char* ShownCellText(char* text, const char* source) {
+  if (source == nullptr) return "";
+  if (strnlen(source, kCellTextSize) < kCellTextSize) return source;
+  CopyCellText(text, source);
+  return text;
+}
+
 double ShiftToEpoch(double dayNumber) {
   // The same as "the DayNumber truncated toward zero is above 0", without a truncation that
   // DayNumbers beyond the 32-bit range could not survive.
@@ -71,8 +80,19 @@ double ShiftToEpoch(double dayNumber) {
 
 int32_t ConvertCell(CellRecord* record, int32_t columnType, char* text, double* number,
                     int32_t format, GsWindow window, int32_t allStrings) {
+  const char* shown = text;
+  const int32_t r = ConvertCellInPlace(record, columnType, text, &shown, number, format, window,
+                                       allStrings);
+  // Never longer than the buffer less its NUL (ShownCellText), so the copy stays within it.
+  if (r == kConvertText && shown != text) std::memcpy(text, shown, std::strlen(shown) + 1);
+  return r;
+}
+
+int32_t ConvertCellInPlace(CellRecord* record, int32_t columnType, char* text, const char** shown,
+                           double* number, int32_t format, GsWindow window, int32_t allStrings) {
+  *shown = text;
   if (allStrings != 0) {
-    DisplayedText(window, record, text);
+    *shown = DisplayedText(window, record, text);
     return kConvertText;
   }
   int32_t hasTime = 0;  // a DateKind other than 1, 2 and 3 counts as a date alone
@@ -85,7 +105,7 @@ int32_t ConvertCell(CellRecord* record, int32_t columnType, char* text, double* 
     }
     if (columnType == kColumnString) {
       if (IsParadoxOrDbase(format) && hasTime != 0) DateTimeText(*record, value, text);
-      else DisplayedText(window, record, text);
+      else *shown = DisplayedText(window, record, text);
       return kConvertText;
     }
     *number = ShiftToEpoch(value);
@@ -97,7 +117,7 @@ int32_t ConvertCell(CellRecord* record, int32_t columnType, char* text, double* 
     double value = 0.0;
     GetCellNumber(record, &value);
     if (columnType == kColumnString) {
-      DisplayedText(window, record, text);
+      *shown = DisplayedText(window, record, text);
       return kConvertText;
     }
     *number = value;

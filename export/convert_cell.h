@@ -23,6 +23,15 @@ inline constexpr double EpochBase = 2415019.0;
 int32_t ConvertCell(CellRecord* record, int32_t columnType, char* text, double* number,
                     int32_t format, GsWindow window, int32_t allStrings);
 
+// ConvertCell for the export loop: *shown is the text to hand over, either text or, for a
+// displayed text that fits the buffer, the worksheet library's own, valid until its next call.
+int32_t ConvertCellInPlace(CellRecord* record, int32_t columnType, char* text, const char** shown,
+                           double* number, int32_t format, GsWindow window, int32_t allStrings);
+
+// A text the worksheet library hands back as it stands when it fits a cell text buffer (at most
+// kCellTextSize - 1 bytes), else cut into text by CopyCellText and text; "" for null.
+const char* ShownCellText(char* text, const char* source);
+
 // A date of a Date column, counted from EpochBase: DayNumbers of 1.0 and more are shifted,
 // smaller ones (times of day alone, dates before the calendar's day 1) and NaN are not.
 double ShiftToEpoch(double dayNumber);

@@ -101,9 +101,11 @@ LoopEnd WriteRecords(const Run& run) {
         return LoopEnd::ReadFailed;
       }
       text[0] = '\0';
-      const int32_t r = ConvertCell(&record, run.types[static_cast<size_t>(k)], text, &number,
-                                    run.format, run.window, run.allStrings);
-      HandOver(run, k, r, text, number);
+      const char* shown = text;
+      const int32_t r = ConvertCellInPlace(&record, run.types[static_cast<size_t>(k)], text,
+                                           &shown, &number, run.format, run.window,
+                                           run.allStrings);
+      HandOver(run, k, r, shown, number);
     }
     if (TBW_WriteRecord(run.handle) < 0) return LoopEnd::WriteFailed;
   }

@@ -22,7 +22,7 @@ int32_t CopyOut(char* buffer, std::string_view text) {
   if (buffer == nullptr) return 0;
   // Stored texts are already at most MaxTextBytes; generated ones are short. Cut all the same:
   // the caller's buffer holds MaxTextBytes and the NUL.
-  std::size_t n = CutHostOnCharBoundary(text);
+  std::size_t n = text.size() <= MaxTextBytes ? text.size() : CutHostOnCharBoundary(text);
   if (n > 0) std::memcpy(buffer, text.data(), n);
   buffer[n] = '\0';
   return static_cast<int32_t>(n);

@@ -1,66 +1,9 @@
 #include "wkgrid/cell_record.h"
 
-#include <cstring>
-
 namespace wk {
-namespace {
-
-constexpr uint8_t TagMask = 0xF0;
-constexpr uint8_t Tag = 0xA0;
-
-void PutU32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
-uint32_t GetU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-void PutU16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-uint16_t GetU16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-}  // namespace
-
-void FillRecord(CellRecord& record, GsSheet handle, int32_t column, int32_t row,
-                const Cell& cell) {
-  // Built aside and copied whole: stores through the caller's record would be made byte by
-  // byte, as they may alias anything.
-  uint8_t b[sizeof record.bytes];
-  PutU32(b + 0, static_cast<uint32_t>(column));
-  PutU32(b + 4, static_cast<uint32_t>(row));
-  PutU16(b + 8, static_cast<uint16_t>(handle & 0xFFFF));
-  b[CELL_DATE_KIND_BYTE] = cell.dateKind;
-  b[11] = Tag | StageUnresolved;
-  PutU16(b + 12, static_cast<uint16_t>((handle >> 16) & 0xFFFF));
-  b[CELL_FORMAT_CATEGORY_BYTE] = cell.formatCategory;
-  b[CELL_KIND_BYTE] = cell.kind;
-  std::memcpy(record.bytes, b, sizeof b);
-}
-
-RecordPlace LocateRecord(const CellRecord* record) {
-  RecordPlace place;
-  if (record == nullptr) return place;
-  const uint8_t* b = record->bytes;
-  if ((b[11] & TagMask) != Tag || (b[11] & 0x0F) > StageResolved) return place;
-  Sheet* sheet = FindSheetBySlot(GetU16(b + 8), GetU16(b + 12));
-  if (sheet == nullptr) return place;
-  Cell* cell = sheet->At(static_cast<int32_t>(GetU32(b + 0)), static_cast<int32_t>(GetU32(b + 4)));
-  if (cell == nullptr) return place;
-  place.sheet = sheet;
-  place.cell = cell;
-  place.stage = b[11] & 0x0F;
-  return place;
-}
 
 void SetRecordStage(CellRecord& record, uint8_t stage) {
-  record.bytes[11] = static_cast<uint8_t>(Tag | stage);
+  record.bytes[11] = static_cast<uint8_t>(record_bytes::Tag | stage);
 }
 
 }  // namespace wk

@@ -80,6 +80,7 @@ struct Format {
   int32_t code;
 };
 const Format kFormats[] = {
+    {"delimited", 18},
     {"dBase II", 5},
     {"dBase III", 6},
     {"Paradox", paradox::kFormatCode},
@@ -100,6 +101,67 @@ TEST_F(PipelineTest, EachWriterWritesTheFileItWritesOneCallAtATime) {
       EXPECT_TRUE(ReadAll(path) == alone) << "through the pipeline from record " << from;
     }
   }
+}
+
+// A record of many variables: a batch holds few records, so the file passes through many
+// batches and hand-overs.
+TEST_F(PipelineTest, ManyBatchesOfWideRecordsGiveTheSameFile) {
+  constexpr int kVariables = 300, kRecords = 700;
+  auto exportWide = [&](const std::string& path) {
+    const int32_t h = TBW_OpenEnvironment();
+    TBW_InitUserDict(h, kVariables);
+    for (int i = 0; i < kVariables; ++i)
+      TBW_AddUserVar(h, i, ("v" + std::to_string(i)).c_str(), i % 2 == 0 ? 2 : 1, 30, 15);
+    int32_t r = TBW_OpenOutFile(h, 18, path.c_str());
+    for (int rec = 0; r >= 0 && rec < kRecords; ++rec) {
+      for (int i = 0; i < kVariables; ++i) {
+        const std::string t = std::string(static_cast<size_t>((rec + i) % 7), 'a') + ",q";
+        const double n = rec * 0.5 + i;
+        if (i % 2 == 0) TBW_SetVarString(h, i, t.c_str());
+        else TBW_SetVarData(h, i, &n);
+      }
+      r = TBW_WriteRecord(h);
+    }
+    if (r >= 0) r = TBW_CloseFiles(h);
+    TBW_CloseEnvironment(h);
+    return r;
+  };
+  const std::string path = dir_.file("wide.csv");
+  SetPipelineFromRecord(UINT64_MAX);
+  ASSERT_EQ(exportWide(path), 0);
+  const std::string alone = ReadAll(path);
+  SetPipelineFromRecord(0);
+  ASSERT_EQ(exportWide(path), 0);
+  EXPECT_TRUE(ReadAll(path) == alone);
+}
+
+// What the values alone decide fails in the call that writes the record, as without a
+// pipeline: a date no calendar holds in a delimited file.
+TEST_F(PipelineTest, ADateOutOfRangeFailsInItsOwnCall) {
+  SetPipelineFromRecord(0);
+  const std::string path = dir_.file("out.csv");
+  WriteAll(path, "the user's old file");
+  const int32_t h = TBW_OpenEnvironment();
+  TBW_InitUserDict(h, 2);
+  TBW_AddUserVar(h, 0, "t", 2, 255, 0);
+  TBW_AddUserVar(h, 1, "When", 4, 0, 15);
+  ASSERT_EQ(TBW_OpenOutFile(h, 18, path.c_str()), 0);
+  int failedAt = -1;
+  std::string message;
+  for (int r = 0; r < 5000 && failedAt < 0; ++r) {
+    const double d = r == 2500 ? 1e9 : 40000 + r;
+    TBW_SetVarString(h, 0, "x");
+    TBW_SetVarData(h, 1, &d);
+    if (TBW_WriteRecord(h) < 0) {
+      failedAt = r;
+      message = TBW_GetErrorMsg(h);
+    }
+  }
+  EXPECT_LT(TBW_CloseFiles(h), 0);
+  TBW_CloseEnvironment(h);
+  EXPECT_EQ(failedAt, 2500);
+  EXPECT_NE(message.find("column When, record 2501: 1e+09"), std::string::npos) << message;
+  EXPECT_EQ(ReadAll(path), "the user's old file");
 }
 
 TEST_F(PipelineTest, AValueThatFailsThereFailsTheExportWithItsMessage) {

@@ -219,9 +219,18 @@ TEST(CopyCellText, KeepsTheLongestTextWholeAndCutsALongerOneOnACharacterBoundary
     const size_t kept = GsHostTextIsUtf8() ? c.keptUtf8 : std::min(c.text.size(), kLimit);
     EXPECT_EQ(std::string(buffer.data()), c.text.substr(0, kept));
     EXPECT_EQ(buffer[kCellTextSize], 'Z') << "nothing beyond the buffer was touched";
+
+    // The export loop's way: a text that fits is handed over where the library keeps it, a
+    // longer one is cut into the buffer as above.
+    std::fill(buffer.begin(), buffer.end(), 'Z');
+    const char* shown = ShownCellText(buffer.data(), c.text.c_str());
+    EXPECT_EQ(shown == c.text.c_str(), c.text.size() <= kLimit);
+    EXPECT_EQ(std::string(shown), c.text.substr(0, kept));
+    EXPECT_EQ(buffer[kCellTextSize], 'Z') << "nothing beyond the buffer was touched";
   }
   CopyCellText(buffer.data(), nullptr);
   EXPECT_STREQ(buffer.data(), "");
+  EXPECT_STREQ(ShownCellText(buffer.data(), nullptr), "");
 }
 
 }  // namespace
