@@ -9,61 +9,89 @@
 namespace wk {
 namespace {
 
-void AppendPadded(std::string& out, int64_t v, int width) {
-  if (v < 0) {
-    out.push_back('-');
-    v = -v;
+// A generated display: a shortest round-trip double is at most 24 characters; a date and time
+// at most 11 + 6 + 1 + 12 (a year of a DayNumber's whole range and the clock).
+class Shown {
+ public:
+  void Push(char c) {
+    if (n_ < sizeof text_) text_[n_++] = c;
   }
-  char digits[24];
-  auto r = std::to_chars(digits, digits + sizeof digits, v);
-  for (auto n = r.ptr - digits; n < width; ++n) out.push_back('0');
-  out.append(digits, r.ptr);
-}
+  void Padded(int64_t v, int width) {
+    if (v < 0) {
+      Push('-');
+      v = -v;
+    }
+    char digits[24];
+    auto r = std::to_chars(digits, digits + sizeof digits, v);
+    for (auto n = r.ptr - digits; n < width; ++n) Push('0');
+    for (const char* p = digits; p < r.ptr; ++p) Push(*p);
+  }
+  void Shortest(double number) {
+    auto r = std::to_chars(text_ + n_, text_ + sizeof text_, number);
+    if (r.ec == std::errc()) n_ = static_cast<std::size_t>(r.ptr - text_);
+  }
+  std::string_view View() const { return {text_, n_}; }
 
-void AppendDate(std::string& out, double number) {
+ private:
+  char text_[64];
+  std::size_t n_ = 0;
+};
+
+void PutDate(Shown& out, double number) {
   int32_t month = 0, day = 0, year = 0;
   DayNumberToDate(&number, &month, &day, &year);
-  AppendPadded(out, year, 4);
-  out.push_back('-');
-  AppendPadded(out, month, 2);
-  out.push_back('-');
-  AppendPadded(out, day, 2);
+  out.Padded(year, 4);
+  out.Push('-');
+  out.Padded(month, 2);
+  out.Push('-');
+  out.Padded(day, 2);
 }
 
-void AppendTime(std::string& out, double number) {
+void PutTime(Shown& out, double number) {
   uint16_t h = 0, m = 0, s = 0, ms = 0;
   FractionToTime(&number, &h, &m, &s, &ms);
-  AppendPadded(out, h, 2);
-  out.push_back(':');
-  AppendPadded(out, m, 2);
-  out.push_back(':');
-  AppendPadded(out, s, 2);
+  out.Padded(h, 2);
+  out.Push(':');
+  out.Padded(m, 2);
+  out.Push(':');
+  out.Padded(s, 2);
   if (ms != 0) {
-    out.push_back('.');
-    AppendPadded(out, ms, 3);
+    out.Push('.');
+    out.Padded(ms, 3);
   }
+}
+
+void Generate(Shown& out, double number, uint8_t formatCategory, uint8_t dateKind) {
+  if (formatCategory == FORMAT_CATEGORY_DATE && std::isfinite(number)) {
+    if (dateKind == DATE_KIND_DATE) {
+      PutDate(out, number);
+    } else if (dateKind == DATE_KIND_TIME) {
+      PutTime(out, number);
+    } else {
+      PutDate(out, number);
+      out.Push(' ');
+      PutTime(out, number);
+    }
+    return;
+  }
+  out.Shortest(number);
 }
 
 }  // namespace
 
 std::string GeneratedDisplay(double number, uint8_t formatCategory, uint8_t dateKind) {
-  std::string out;
-  if (formatCategory == FORMAT_CATEGORY_DATE && std::isfinite(number)) {
-    if (dateKind == DATE_KIND_DATE) {
-      AppendDate(out, number);
-    } else if (dateKind == DATE_KIND_TIME) {
-      AppendTime(out, number);
-    } else {
-      AppendDate(out, number);
-      out.push_back(' ');
-      AppendTime(out, number);
-    }
-    return out;
-  }
-  char buffer[64];
-  auto r = std::to_chars(buffer, buffer + sizeof buffer, number);
-  out.assign(buffer, r.ptr);
-  return out;
+  Shown out;
+  Generate(out, number, formatCategory, dateKind);
+  return std::string(out.View());
+}
+
+bool ShowsAsGenerated(std::string_view text, double number, uint8_t formatCategory,
+                      uint8_t dateKind) {
+  // No generated display is longer than its buffer, nor empty.
+  if (text.empty() || text.size() > 40) return false;
+  Shown out;
+  Generate(out, number, formatCategory, dateKind);
+  return out.View() == text;
 }
 
 }  // namespace wk

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace wk {
 
@@ -12,6 +13,11 @@ namespace wk {
 // (formatCategory 2) by dateKind: 1 "YYYY-MM-DD", 2 "HH:MM:SS", else "YYYY-MM-DD HH:MM:SS",
 // with ".fff" when the milliseconds are not 0.
 std::string GeneratedDisplay(double number, uint8_t formatCategory, uint8_t dateKind);
+
+// True when text is the generated display of the number: a cell that was given that text
+// shows the same without keeping it. Made in a buffer of its own, without allocating.
+bool ShowsAsGenerated(std::string_view text, double number, uint8_t formatCategory,
+                      uint8_t dateKind);
 
 }  // namespace wk
 
