@@ -138,8 +138,15 @@ const char* GS_WINAPI FormatCellText(GsWindow /*window*/, CellRecord* record,
     shown[0] = '\0';
     return shown;
   }
+  // A number without a displayed text of its own, the most common cell: its text made in
+  // place, short and plain ASCII.
+  const Cell& cell = *p.cell;
+  if (cell.kind == CELL_KIND_NUMBER && !(cell.flags & HasDisplay)) {
+    shown[WriteGeneratedDisplay(shown, cell.Number(), cell.formatCategory, cell.dateKind)] = '\0';
+    return shown;
+  }
   std::string scratch;
-  CopyOut(shown, Displayed(*p.sheet, *p.cell, scratch));
+  CopyOut(shown, Displayed(*p.sheet, cell, scratch));
   return shown;
 }
 

@@ -13,10 +13,27 @@ namespace {
 // at most 11 + 6 + 1 + 12 (a year of a DayNumber's whole range and the clock).
 class Shown {
  public:
+  explicit Shown(char* text) : text_(text) {}
   void Push(char c) {
-    if (n_ < sizeof text_) text_[n_++] = c;
+    if (n_ < GeneratedDisplayBytes) text_[n_++] = c;
+  }
+  // v of 0 to 10^width - 1 in exactly width digits (width 1 to 4): the fields of a date and a
+  // time, nearly always, written without a division loop of their own.
+  void Digits(uint32_t v, int width) {
+    if (n_ + 4 > GeneratedDisplayBytes) return;
+    char* p = text_ + n_;
+    switch (width) {
+      case 4: p[0] = static_cast<char>('0' + v / 1000); v %= 1000; ++p; [[fallthrough]];
+      case 3: p[0] = static_cast<char>('0' + v / 100); v %= 100; ++p; [[fallthrough]];
+      case 2: p[0] = static_cast<char>('0' + v / 10); v %= 10; ++p; [[fallthrough]];
+      default: p[0] = static_cast<char>('0' + v); ++p;
+    }
+    n_ = static_cast<std::size_t>(p - text_);
   }
   void Padded(int64_t v, int width) {
+    if (v >= 0 && v < 10000 && width == 4) return Digits(static_cast<uint32_t>(v), 4);
+    if (v >= 0 && v < 100 && width == 2) return Digits(static_cast<uint32_t>(v), 2);
+    if (v >= 0 && v < 1000 && width == 3) return Digits(static_cast<uint32_t>(v), 3);
     if (v < 0) {
       Push('-');
       v = -v;
@@ -27,13 +44,13 @@ class Shown {
     for (const char* p = digits; p < r.ptr; ++p) Push(*p);
   }
   void Shortest(double number) {
-    auto r = std::to_chars(text_ + n_, text_ + sizeof text_, number);
+    auto r = std::to_chars(text_ + n_, text_ + GeneratedDisplayBytes, number);
     if (r.ec == std::errc()) n_ = static_cast<std::size_t>(r.ptr - text_);
   }
   std::string_view View() const { return {text_, n_}; }
 
  private:
-  char text_[64];
+  char* text_;
   std::size_t n_ = 0;
 };
 
@@ -79,17 +96,24 @@ void Generate(Shown& out, double number, uint8_t formatCategory, uint8_t dateKin
 
 }  // namespace
 
-std::string GeneratedDisplay(double number, uint8_t formatCategory, uint8_t dateKind) {
-  Shown out;
+std::size_t WriteGeneratedDisplay(char* text, double number, uint8_t formatCategory,
+                                  uint8_t dateKind) {
+  Shown out(text);
   Generate(out, number, formatCategory, dateKind);
-  return std::string(out.View());
+  return out.View().size();
+}
+
+std::string GeneratedDisplay(double number, uint8_t formatCategory, uint8_t dateKind) {
+  char text[GeneratedDisplayBytes];
+  return std::string(text, WriteGeneratedDisplay(text, number, formatCategory, dateKind));
 }
 
 bool ShowsAsGenerated(std::string_view text, double number, uint8_t formatCategory,
                       uint8_t dateKind) {
   // No generated display is longer than its buffer, nor empty.
   if (text.empty() || text.size() > 40) return false;
-  Shown out;
+  char shown[GeneratedDisplayBytes];
+  Shown out(shown);
   Generate(out, number, formatCategory, dateKind);
   return out.View() == text;
 }
