@@ -44,6 +44,27 @@ class Shown {
     for (const char* p = digits; p < r.ptr; ++p) Push(*p);
   }
   void Shortest(double number) {
+    // A whole number below 10^15 in fixed notation is its integer's digits, which are made far
+    // faster than the shortest form of a double; fixed is what that form takes unless the
+    // scientific one is shorter ("1e+05" for 100000, the trailing zeros going into the
+    // exponent). 0 is left to the general form, which tells -0 apart.
+    if (number != 0.0 && number > -1e15 && number < 1e15 && number == std::trunc(number)) {
+      const auto v = static_cast<int64_t>(number);
+      uint64_t magnitude = static_cast<uint64_t>(v < 0 ? -v : v);
+      int digits = 0, zeros = 0;
+      for (uint64_t m = magnitude; m != 0; m /= 10) ++digits;
+      while (magnitude % 10 == 0) {
+        magnitude /= 10;
+        ++zeros;
+      }
+      const int kept = digits - zeros;
+      const int scientific = kept + (kept > 1 ? 1 : 0) + 4;  // d[.ddd]e+XX
+      if (digits <= scientific) {
+        auto r = std::to_chars(text_ + n_, text_ + GeneratedDisplayBytes, v);
+        if (r.ec == std::errc()) n_ = static_cast<std::size_t>(r.ptr - text_);
+        return;
+      }
+    }
     auto r = std::to_chars(text_ + n_, text_ + GeneratedDisplayBytes, number);
     if (r.ec == std::errc()) n_ = static_cast<std::size_t>(r.ptr - text_);
   }
