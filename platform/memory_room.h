@@ -4,6 +4,7 @@
 #ifndef GRIDSEND_PLATFORM_MEMORY_ROOM_H
 #define GRIDSEND_PLATFORM_MEMORY_ROOM_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "platform/api.h"
@@ -15,6 +16,12 @@ GS_EXTERN_C_BEGIN
    own limits (a control group's, an address-space limit) and the address space left. 0 when
    the system does not say. Read afresh on every call. */
 GS_API uint64_t GS_WINAPI GsMemoryRoom(void);
+
+/* Gives the system back the whole pages inside [start, start + size) of memory the process
+   allocated, while keeping them allocated: their contents are lost (they read as anything
+   until written again) and they take no memory until they are. For memory about to be
+   overwritten or dropped, whose pages would otherwise stay resident. */
+GS_API void GS_WINAPI GsGiveBackPages(void* start, size_t size);
 
 GS_EXTERN_C_END
 

@@ -386,8 +386,14 @@ void CloseTextGaps(Sheet& sheet, const LoadPlan& plan, const std::vector<Piece>&
       for (int32_t c = 0; c < columns; ++c) MoveCellText(cells[c], shift);
     }
   });
-  for (std::size_t i = 0; i < pieces.size(); ++i)
-    sheet.MoveTextDown(pieces[i].textStart, to[i], used[i] - pieces[i].textStart);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const std::size_t from = pieces[i].textStart, bytes = used[i] - from;
+    sheet.MoveTextDown(from, to[i], bytes);
+    // What lies past the texts moved so far is written again, if at all, only by the moves
+    // to come: its pages go back now, else the arena's texts would be resident twice over.
+    const std::size_t kept = std::max(to[i] + bytes, from);
+    sheet.DropText(kept, from + bytes - kept);
+  }
   sheet.TrimTextArena(end);
 }
 

@@ -156,6 +156,11 @@ bool Sheet::PutNumberTextAt(double number, std::string_view stored, std::size_t&
   return true;
 }
 
+void Sheet::DropText(std::size_t from, std::size_t bytes) {
+  if (from < arena_.size() && bytes != 0)
+    GsGiveBackPages(arena_.data() + from, std::min(bytes, arena_.size() - from));
+}
+
 const char* Sheet::Text(TextOffset offset) const {
   if (offset >= arena_.size()) return "";
   return TextView(offset).data();

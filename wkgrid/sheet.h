@@ -162,6 +162,9 @@ class Sheet {
   void MoveTextDown(std::size_t from, std::size_t to, std::size_t bytes) {
     if (bytes != 0 && from != to) std::memmove(arena_.data() + to, arena_.data() + from, bytes);
   }
+  // The pages of [from, from + bytes) no longer hold anything wanted: the system takes them
+  // back, so the bytes moved down do not stay resident twice.
+  void DropText(std::size_t from, std::size_t bytes);
   std::size_t TextBytes() const { return arena_.size(); }
 
   // The title of the column; "" when none.

@@ -3,6 +3,7 @@
 // gives none of them (no /proc), the room is not known.
 #include "platform/memory_room.h"
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -60,4 +61,13 @@ extern "C" GS_API uint64_t GS_WINAPI GsMemoryRoom(void) {
       take(Left(static_cast<uint64_t>(limit.rlim_cur), *pages * static_cast<uint64_t>(pageSize)));
   }
   return room.value_or(0);
+}
+
+extern "C" GS_API void GS_WINAPI GsGiveBackPages(void* start, size_t size) {
+  const long page = sysconf(_SC_PAGESIZE);
+  if (page <= 0 || start == nullptr) return;
+  const auto p = static_cast<uintptr_t>(page);
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(start) + p - 1) / p * p;
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(start) + size) / p * p;
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
 }
