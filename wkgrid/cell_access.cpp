@@ -35,11 +35,11 @@ std::string_view Displayed(const Sheet& sheet, const Cell& cell, std::string& sc
     case CELL_KIND_SKIPPED:
       return {};
     case CELL_KIND_NUMBER:
-      if (cell.flags & HasDisplay) return sheet.TextView(cell.text);
-      scratch = GeneratedDisplay(cell.number, cell.formatCategory, cell.dateKind);
+      if (cell.flags & HasDisplay) return sheet.TextView(cell.Text());
+      scratch = GeneratedDisplay(cell.Number(), cell.formatCategory, cell.dateKind);
       return scratch;
     case CELL_KIND_FORMULA: {
-      const Formula* f = sheet.FormulaAt(cell.text);
+      const Formula* f = sheet.FormulaAt(cell.Text());
       if (f == nullptr) return {};
       if (f->hasDisplay) return sheet.TextView(f->display);
       if (f->valueKind == CELL_KIND_NUMBER) {
@@ -49,7 +49,7 @@ std::string_view Displayed(const Sheet& sheet, const Cell& cell, std::string& sc
       return IsTextKind(f->valueKind) ? sheet.TextView(f->text) : std::string_view{};
     }
     default:
-      return sheet.TextView(cell.text);
+      return sheet.TextView(cell.Text());
   }
 }
 
@@ -82,7 +82,7 @@ int32_t GS_WINAPI ResolveFormula(CellRecord* record) {
   if (p.cell == nullptr || p.cell->kind != CELL_KIND_FORMULA ||
       record->bytes[CELL_KIND_BYTE] != CELL_KIND_FORMULA)
     return 0;
-  const Formula* f = p.sheet->FormulaAt(p.cell->text);
+  const Formula* f = p.sheet->FormulaAt(p.cell->Text());
   if (f == nullptr) return 0;
   if (f->chained && p.stage == StageUnresolved) {
     SetRecordStage(*record, StageChainedOnce);
@@ -101,10 +101,10 @@ int32_t GS_WINAPI GetCellNumber(CellRecord* record, double* value) {
   bool has = false;
   if (p.cell != nullptr) {
     if (p.cell->kind == CELL_KIND_NUMBER) {
-      number = p.cell->number;
+      number = p.sheet->NumberOf(*p.cell);
       has = true;
     } else if (p.cell->kind == CELL_KIND_FORMULA) {
-      const Formula* f = p.sheet->FormulaAt(p.cell->text);
+      const Formula* f = p.sheet->FormulaAt(p.cell->Text());
       if (f != nullptr && f->valueKind == CELL_KIND_NUMBER) {
         number = f->number;
         has = true;
@@ -119,7 +119,7 @@ int32_t GS_WINAPI GetCellText(CellRecord* record, char* buffer) {
   RecordPlace p = LocateRecord(record);
   if (p.cell == nullptr) return CopyOut(buffer, {});
   if (p.cell->kind == CELL_KIND_FORMULA) {
-    const Formula* f = p.sheet->FormulaAt(p.cell->text);
+    const Formula* f = p.sheet->FormulaAt(p.cell->Text());
     if (f != nullptr && IsTextKind(f->valueKind)) return CopyOut(buffer, p.sheet->TextView(f->text));
   }
   std::string scratch;
@@ -138,8 +138,15 @@ const char* GS_WINAPI FormatCellText(GsWindow /*window*/, CellRecord* record,
     shown[0] = '\0';
     return shown;
   }
+  // A number without a displayed text of its own, the most common cell: its text made in
+  // place, short and plain ASCII.
+  const Cell& cell = *p.cell;
+  if (cell.kind == CELL_KIND_NUMBER && !(cell.flags & HasDisplay)) {
+    shown[WriteGeneratedDisplay(shown, cell.Number(), cell.formatCategory, cell.dateKind)] = '\0';
+    return shown;
+  }
   std::string scratch;
-  CopyOut(shown, Displayed(*p.sheet, *p.cell, scratch));
+  CopyOut(shown, Displayed(*p.sheet, cell, scratch));
   return shown;
 }
 

@@ -155,7 +155,7 @@ class alignas(64) Scanner {
   bool Absorb(const Scanner& next) {
     const uint64_t lineBase = line_ - next.pieces_.front().line;
     const int64_t recordBase = records_;
-    const std::size_t textBase = textBound_;
+    const uint64_t textBase = textBound_;
     bool first = true;
     for (PieceStart p : next.pieces_) {
       p.line += lineBase;
@@ -172,6 +172,7 @@ class alignas(64) Scanner {
     records_ += next.records_;
     columns_ = std::max(columns_, next.columns_);
     textBound_ += next.textBound_;
+    filledFields_ += next.filledFields_;
     state_ = next.state_;
     atRecordStart_ = next.atRecordStart_;
     fields_ = next.fields_;
@@ -197,6 +198,7 @@ class alignas(64) Scanner {
     shape.records = records_;
     shape.columns = columns_;
     shape.textBound = textBound_;
+    shape.filledFields = filledFields_;
     shape.pieces = pieces_;
   }
 
@@ -254,8 +256,9 @@ class alignas(64) Scanner {
   bool EndField(bool lastInRecord) {
     ++fields_;
     if (fieldLength_ != 0) {
-      textBound_ += StoredTextCost(static_cast<std::size_t>(
+      textBound_ += StoredNumberTextCost(static_cast<std::size_t>(
           std::min<uint64_t>(fieldLength_ + 2 * fieldHigh_, MaxTextBytes)));
+      ++filledFields_;
     }
     fieldLength_ = fieldHigh_ = 0;
     state_ = State::FieldStart;
@@ -373,7 +376,8 @@ class alignas(64) Scanner {
   uint64_t quoteLine_ = 1;
   int64_t records_ = 0;
   int64_t columns_ = 0;
-  std::size_t textBound_ = 0;
+  uint64_t textBound_ = 0;
+  uint64_t filledFields_ = 0;
   std::vector<PieceStart> pieces_;
   Stop stop_;
 };

@@ -19,17 +19,20 @@ struct PieceStart {
   uint64_t offset = 0;        // of that byte in the input
   int64_t record = 0;         // the record's index, from 0 (a header row included)
   uint64_t line = 1;          // the line it starts on, for messages
-  std::size_t textStart = 0;  // textBound of the records before it
+  uint64_t textStart = 0;     // textBound of the records before it
 };
 
 struct ScanShape {
   int64_t records = 0;
   int64_t columns = 0;  // of the widest record
   // At least the arena bytes that storing every field takes (StoredFileText cut to
-  // MaxTextBytes, with its length and NUL): a field of n bytes, h of them 0x80 or above, stores
-  // at most StoredTextCost(min(n + 2h, MaxTextBytes)) bytes, as each ill-formed byte becomes the
+  // MaxTextBytes, with its length and NUL, and before it a number's 8 bytes, as any field may be
+  // a number that keeps its text): a field of n bytes, h of them 0x80 or above, stores at most
+  // StoredNumberTextCost(min(n + 2h, MaxTextBytes)) bytes, as each ill-formed byte becomes the
   // 3-byte U+FFFD at worst and no conversion into host text makes a text longer than its UTF-8.
-  std::size_t textBound = 0;
+  uint64_t textBound = 0;
+  // The fields that hold anything: each has its number's 8 bytes in textBound.
+  uint64_t filledFields = 0;
   std::vector<PieceStart> pieces;  // the first at offset 0, then about every pieceBytes
 };
 

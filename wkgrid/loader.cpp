@@ -16,6 +16,7 @@
 #include "wkgrid/column_letters.h"
 #include "wkgrid/delimited_reader.h"
 #include "wkgrid/delimited_scan.h"
+#include "wkgrid/display_text.h"
 #include "wkgrid/host_cell_text.h"
 #include "wkgrid/input_sniff.h"
 #include "wkgrid/input_source.h"
@@ -76,12 +77,20 @@ class TextPlace {
     return t;
   }
   // False when the range is full, which the scan rules out for an unchanged file.
-  bool Store(Sheet& sheet, std::string_view stored, uint32_t& offset) {
+  bool Store(Sheet& sheet, std::string_view stored, TextOffset& offset) {
     if (!range_) {
       offset = sheet.AddText(stored);
       return true;
     }
     return sheet.PutTextAt(stored, at_, end_, offset);
+  }
+  // A number with the displayed text it keeps (never "").
+  bool StoreNumber(Sheet& sheet, double number, std::string_view stored, TextOffset& offset) {
+    if (!range_) {
+      offset = sheet.AddNumberText(number, stored);
+      return true;
+    }
+    return sheet.PutNumberTextAt(number, stored, at_, end_, offset);
   }
   std::size_t At() const { return at_; }
 
@@ -102,12 +111,30 @@ bool StoresAsItStands(std::string_view field) {
 
 // Stores a field (or a title) of the file as the worksheet keeps it; a text cut to
 // MaxTextBytes is counted for the load's report.
-bool StoreFileField(Sheet& sheet, TextPlace& text, std::string_view field, uint32_t& offset) {
+bool StoreFileField(Sheet& sheet, TextPlace& text, std::string_view field, TextOffset& offset) {
   if (StoresAsItStands(field)) return text.Store(sheet, field, offset);
   bool cut = false;
   const std::string stored = StoredFileText(field, &cut);
   if (cut) sheet.CountTextCut();
   return text.Store(sheet, stored, offset);
+}
+
+// A number's field, when it is not the text the worksheet generates for it anyway.
+bool StoreNumberField(Sheet& sheet, TextPlace& text, std::string_view field, Cell& cell) {
+  TextOffset offset = NoText;
+  const double number = cell.Number();
+  bool stored = false;
+  if (StoresAsItStands(field)) {
+    stored = text.StoreNumber(sheet, number, field, offset);
+  } else {
+    bool cut = false;
+    const std::string kept = StoredFileText(field, &cut);
+    if (cut) sheet.CountTextCut();
+    stored = text.StoreNumber(sheet, number, kept, offset);
+  }
+  cell.SetText(offset);
+  cell.flags = HasDisplay;
+  return stored;
 }
 
 // A field longer than MaxTextBytes and one character of UTF-8 is text whatever its start looks
@@ -128,13 +155,20 @@ bool StoreField(Sheet& sheet, Cell& cell, std::string_view field, bool truncated
   cell = Cell{};
   if (t.kind == CELL_KIND_EMPTY) return true;
   cell.kind = t.kind;
-  cell.number = t.number;
   cell.formatCategory = t.formatCategory;
   cell.dateKind = t.dateKind;
-  // A value the field no longer reads as shows the text made from it, so nothing is stored.
-  if (t.displayFromValue) return true;
-  if (t.kind == CELL_KIND_NUMBER) cell.flags = HasDisplay;
-  return StoreFileField(sheet, text, field, cell.text);
+  if (t.kind != CELL_KIND_NUMBER) {
+    TextOffset offset = NoText;
+    const bool stored = StoreFileField(sheet, text, field, offset);
+    cell.SetText(offset);
+    return stored;
+  }
+  cell.SetNumber(t.number);
+  // A value the field no longer reads as shows the text made from it, and so does a field
+  // written just as the worksheet would show it (most numbers and dates): nothing is stored.
+  if (t.displayFromValue || ShowsAsGenerated(field, t.number, t.formatCategory, t.dateKind))
+    return true;
+  return StoreNumberField(sheet, text, field, cell);
 }
 
 // Fills the records [first, first + count) (counted from 0, a header row included) from the
@@ -163,7 +197,7 @@ bool FillRecords(DelimitedReader& reader, Sheet& sheet, const LoadPlan& plan, in
     }
     bool stored = false;
     if (header && record == 0) {
-      uint32_t title = NoText;
+      TextOffset title = NoText;
       stored = StoreFileField(sheet, text, reader.Field(), title);
       sheet.SetTitle(column, title);
     } else {
@@ -219,10 +253,12 @@ bool SettleTextColumns(const LoadInput& input, ByteSource& main, LoadPlan& plan,
   return ResolveTextColumns(plan.typing, titles, columns, error);
 }
 
-// Piece i of the scan: its first record, how many, and the end of its range of the arena.
+// Piece i of the scan: its first record, how many, and its range of the arena (used only when
+// the whole bound fits a size_t).
 struct Piece {
   PieceStart start;
   int64_t count = 0;
+  std::size_t textStart = 0;
   std::size_t textEnd = 0;
 };
 
@@ -232,14 +268,17 @@ std::vector<Piece> Pieces(const ScanShape& shape) {
     const bool last = i + 1 == pieces.size();
     pieces[i].start = shape.pieces[i];
     pieces[i].count = (last ? shape.records : shape.pieces[i + 1].record) - shape.pieces[i].record;
-    pieces[i].textEnd = last ? shape.textBound : shape.pieces[i + 1].textStart;
+    pieces[i].textStart = static_cast<std::size_t>(shape.pieces[i].textStart);
+    pieces[i].textEnd = static_cast<std::size_t>(last ? shape.textBound
+                                                      : shape.pieces[i + 1].textStart);
   }
   return pieces;
 }
 
-// Every piece in turn from the start of the input, in the calling thread.
+// Every piece in turn from the start of the input, in the calling thread; in ranges, the end
+// each piece's texts reached goes to used[i].
 bool FillInTurn(ByteSource& main, const LoadPlan& plan, Sheet& sheet,
-                const std::vector<Piece>& pieces, bool inRanges, std::size_t& textUsed,
+                const std::vector<Piece>& pieces, bool inRanges, std::vector<std::size_t>& used,
                 std::string& error) {
   const char delimiter = plan.delimiter;
   if (!main.Rewind()) {
@@ -247,12 +286,14 @@ bool FillInTurn(ByteSource& main, const LoadPlan& plan, Sheet& sheet,
     return false;
   }
   DelimitedReader reader(main, delimiter);
-  for (const Piece& piece : pieces) {
-    TextPlace text = inRanges ? TextPlace::Range(piece.start.textStart, piece.textEnd)
+  used.assign(pieces.size(), 0);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const Piece& piece = pieces[i];
+    TextPlace text = inRanges ? TextPlace::Range(piece.textStart, piece.textEnd)
                               : TextPlace::Appended();
     if (!FillRecords(reader, sheet, plan, piece.start.record, piece.count, text, error))
       return false;
-    textUsed = text.At();
+    used[i] = text.At();
   }
   return true;
 }
@@ -275,7 +316,7 @@ PieceResult FillAlone(const LoadInput& input, const LoadPlan& plan, Sheet& sheet
     DelimitedReader reader = piece.start.offset == 0
                                  ? DelimitedReader(source, delimiter)
                                  : DelimitedReader(source, delimiter, piece.start.line);
-    TextPlace text = TextPlace::Range(piece.start.textStart, piece.textEnd);
+    TextPlace text = TextPlace::Range(piece.textStart, piece.textEnd);
     if (FillRecords(reader, sheet, plan, piece.start.record, piece.count, text, error)) {
       textUsed = text.At();
       result = PieceResult::Done;
@@ -298,10 +339,11 @@ unsigned LoadThreads(std::size_t parts) {
 // The pieces on up to LoadThreads() threads, the calling one among them. Each piece writes its
 // own rows and its own range of the arena, so they share nothing while they run.
 bool FillAtOnce(const LoadInput& input, ByteSource& main, const LoadPlan& plan, Sheet& sheet,
-                const std::vector<Piece>& pieces, std::size_t& textUsed, std::string& error) {
+                const std::vector<Piece>& pieces, std::vector<std::size_t>& used,
+                std::string& error) {
   std::vector<PieceResult> results(pieces.size(), PieceResult::NotDone);
   std::vector<std::string> errors(pieces.size());
-  std::vector<std::size_t> used(pieces.size(), 0);
+  used.assign(pieces.size(), 0);
   ShareOnThreads(0, pieces.size(), LoadThreads(pieces.size()), [] {}, [&](std::size_t i) {
     results[i] = FillAlone(input, plan, sheet, pieces[i], used[i], errors[i]);
   });
@@ -312,9 +354,59 @@ bool FillAtOnce(const LoadInput& input, ByteSource& main, const LoadPlan& plan, 
     }
   }
   if (std::find(results.begin(), results.end(), PieceResult::NotDone) != results.end())
-    return FillInTurn(main, plan, sheet, pieces, true, textUsed, error);
-  textUsed = used.back();
+    return FillInTurn(main, plan, sheet, pieces, true, used, error);
   return true;
+}
+
+// Moves a text offset that a piece's cell keeps down by shift.
+void MoveCellText(Cell& cell, std::size_t shift) {
+  const bool named = cell.kind == CELL_KIND_TEXT ||
+                     (cell.kind == CELL_KIND_NUMBER && (cell.flags & HasDisplay));
+  if (named && cell.Text() != NoText) cell.SetText(cell.Text() - shift);
+}
+
+// Closes the gaps the pieces left in the arena: each range is sized by the scan's bound, which
+// counts every field, while most numbers and dates keep no text at all. Each piece's texts move
+// down to follow the ones before, the offsets of its cells with them (the pieces on threads,
+// as they share no row); then the arena is cut to the texts it holds.
+void CloseTextGaps(Sheet& sheet, const LoadPlan& plan, const std::vector<Piece>& pieces,
+                   const std::vector<std::size_t>& used) {
+  std::vector<std::size_t> to(pieces.size(), 0);
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    to[i] = end;
+    end += used[i] - pieces[i].textStart;
+  }
+  const int32_t columns = sheet.Columns();
+  ShareOnThreads(0, pieces.size(), LoadThreads(pieces.size()), [] {}, [&](std::size_t i) {
+    const std::size_t shift = pieces[i].textStart - to[i];
+    if (shift == 0) return;
+    // The rows of the piece's records; the header row, whose titles lie in the first piece's
+    // range, never moves.
+    const int64_t first = pieces[i].start.record, last = first + pieces[i].count;
+    const int64_t firstRow = plan.header ? std::max<int64_t>(first, 1) : first + 1;
+    const int64_t lastRow = plan.header ? last - 1 : last;
+    for (int64_t row = firstRow; row <= lastRow; ++row) {
+      Cell* cells = sheet.At(1, static_cast<int32_t>(row));
+      for (int32_t c = 0; c < columns; ++c) MoveCellText(cells[c], shift);
+    }
+  });
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const std::size_t from = pieces[i].textStart, bytes = used[i] - from;
+    sheet.MoveTextDown(from, to[i], bytes);
+    // What lies past the texts moved so far is written again, if at all, only by the moves
+    // to come: its pages go back now, else the arena's texts would be resident twice over.
+    const std::size_t kept = std::max(to[i] + bytes, from);
+    sheet.DropText(kept, from + bytes - kept);
+  }
+  sheet.TrimTextArena(end);
+}
+
+// The arena bytes the fill is expected to take: every field kept as text (numbers and dates
+// written as the worksheet shows them keep none, so this is most often more than the load
+// takes in the end), without the room for numbers' values that the bound keeps as well.
+uint64_t TextBytesToCome(const ScanShape& shape) {
+  return shape.textBound - shape.filledFields * NumberPrefixBytes;
 }
 
 bool OnlyBlanks(std::string_view text) {
@@ -351,6 +443,15 @@ bool Load(const LoadInput& input, const LoadPlan& plan, bool checkUtf8, GsSheet*
             std::to_string(rows) + " rows)";
     return false;
   }
+  // The cells and the arena's ranges are taken whole before the fill: what they cannot have
+  // is refused now, with the size it would take, rather than met as a failed allocation or
+  // the system's end of a process out of memory halfway through.
+  const int64_t cells = shape.columns * rows;
+  const MemoryFit fit = FitInMemory(cells, TextBytesToCome(shape));
+  if (!fit.fits) {
+    error = DoesNotFitMessage(cells, fit.need);
+    return false;
+  }
   std::unique_ptr<Sheet> sheet;
   try {
     // The typing by column, settled before the fill; the pieces are filled by fillPlan.
@@ -360,18 +461,25 @@ bool Load(const LoadInput& input, const LoadPlan& plan, bool checkUtf8, GsSheet*
     sheet = std::make_unique<Sheet>(static_cast<int32_t>(shape.columns),
                                     static_cast<int32_t>(rows), Sheet::RowsLeftToCaller{});
     const std::vector<Piece> pieces = Pieces(shape);
-    // Texts beyond the reach of a 32-bit offset are appended, as the arena then refuses them.
-    const bool inRanges = shape.textBound < NoText;
-    std::size_t textUsed = 0;
+    // The ranges are sized by the bound, which a 32-bit build may not have the address space
+    // for; its texts are then appended, as far as they go, by one thread.
+    bool inRanges = shape.textBound <= SIZE_MAX;
+    if (inRanges) {
+      try {
+        sheet->SizeTextArena(static_cast<std::size_t>(shape.textBound));
+      } catch (const std::bad_alloc&) {
+        inRanges = false;
+      }
+    }
+    std::vector<std::size_t> used;
     bool filled = false;
     if (inRanges) {
-      sheet->SizeTextArena(shape.textBound);
       filled = pieces.size() > 1 && LoadThreads(pieces.size()) > 1
-                   ? FillAtOnce(input, main, fillPlan, *sheet, pieces, textUsed, error)
-                   : FillInTurn(main, fillPlan, *sheet, pieces, true, textUsed, error);
-      if (filled) sheet->TrimTextArena(textUsed);
+                   ? FillAtOnce(input, main, fillPlan, *sheet, pieces, used, error)
+                   : FillInTurn(main, fillPlan, *sheet, pieces, true, used, error);
+      if (filled) CloseTextGaps(*sheet, fillPlan, pieces, used);
     } else {
-      filled = FillInTurn(main, fillPlan, *sheet, pieces, false, textUsed, error);
+      filled = FillInTurn(main, fillPlan, *sheet, pieces, false, used, error);
     }
     if (!filled) return false;
     // A row of titles alone is a worksheet of no rows, unless the titles are blanks too.
@@ -389,7 +497,7 @@ bool Load(const LoadInput& input, const LoadPlan& plan, bool checkUtf8, GsSheet*
         sheet->SetTitle(c, sheet->AddText(ColumnLetters(c)));
     }
   } catch (const std::bad_alloc&) {
-    error = "not enough memory for the worksheet";
+    error = DoesNotFitMessage(cells, fit.need);
     return false;
   }
   *out = RegisterSheet(std::move(sheet));

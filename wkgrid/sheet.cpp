@@ -3,21 +3,77 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/memory_room.h"
 #include "wkgrid/utf8_text.h"
 
 namespace wk {
 
 bool SizeAllowed(int64_t columns, int64_t rows) {
-  return columns >= 0 && rows >= 0 && columns <= MaxColumns && rows <= INT32_MAX &&
-         columns * rows <= MaxCells;
+  return columns >= 0 && rows >= 0 && columns <= MaxColumns && rows <= INT32_MAX;
+}
+
+namespace {
+
+std::atomic<uint64_t> fixedRoom{0};
+
+// A 32-bit process has 2 GiB of address space for everything: the worksheet may take what is
+// left of it beside the code, the stacks and the heap's own use.
+constexpr uint64_t AddressSpaceRoom = (uint64_t{2} << 30) - (uint64_t{256} << 20);
+
+std::string WithSeparators(uint64_t v) {
+  std::string digits = std::to_string(v);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
+  return digits;
+}
+
+}  // namespace
+
+uint64_t MemoryRoom() {
+  const uint64_t fixed = fixedRoom.load(std::memory_order_relaxed);
+  if (fixed != 0) return fixed;
+  const uint64_t room = GsMemoryRoom();
+  return room != 0 ? room : UINT64_MAX;
+}
+
+void SetMemoryRoom(uint64_t bytes) { fixedRoom.store(bytes, std::memory_order_relaxed); }
+
+MemoryFit FitInMemory(int64_t cells, uint64_t textBytes) {
+  MemoryFit fit;
+  const uint64_t n = cells > 0 ? static_cast<uint64_t>(cells) : 0;
+  // Past this many the product would not be counted right; no memory holds that many anyway.
+  constexpr uint64_t MostCounted = UINT64_MAX / 64;
+  if (n > MostCounted || textBytes > MostCounted) {
+    fit.need = UINT64_MAX;
+    return fit;
+  }
+  fit.need = n * sizeof(Cell) + textBytes;
+  uint64_t room = MemoryRoom();
+  if constexpr (sizeof(void*) < 8) room = std::min(room, AddressSpaceRoom);
+  fit.fits = fit.need <= room;
+  return fit;
+}
+
+std::string DoesNotFitMessage(int64_t cells, uint64_t need) {
+  // In gigabytes of 10^9 bytes with one decimal, rounded up: "need 1.7 GB" never understates.
+  std::string size;
+  if (need == UINT64_MAX) {
+    size = "more than any memory holds";
+  } else {
+    const uint64_t tenths = need / 100000000 + (need % 100000000 != 0 ? 1 : 0);
+    size = WithSeparators(tenths / 10) + "." + std::to_string(tenths % 10) + " GB";
+  }
+  return "the worksheet does not fit in memory: " +
+         WithSeparators(cells > 0 ? static_cast<uint64_t>(cells) : 0) + " cells need " + size;
 }
 
 Sheet::Sheet(int32_t columns, int32_t rows, RowsLeftToCaller)
-    : columns_(columns),
-      rows_(rows),
-      cells_(static_cast<Cell*>(::operator new(static_cast<std::size_t>(columns) *
-                                                static_cast<std::size_t>(rows) * sizeof(Cell)))),
-      titles_(static_cast<std::size_t>(columns), NoText) {}
+    : columns_(columns), rows_(rows), titles_(static_cast<std::size_t>(columns), NoText) {
+  // Counted in 64 bits first: on a 32-bit build the product may not fit a size_t.
+  const uint64_t bytes =
+      static_cast<uint64_t>(columns) * static_cast<uint64_t>(rows) * sizeof(Cell);
+  if (bytes > SIZE_MAX) throw std::bad_alloc();
+  cells_.reset(static_cast<Cell*>(::operator new(static_cast<std::size_t>(bytes))));
+}
 
 Sheet::Sheet(int32_t columns, int32_t rows) : Sheet(columns, rows, RowsLeftToCaller{}) {
   EmptyRows(1, rows);
@@ -48,19 +104,31 @@ void PutStoredText(char* p, std::string_view text) {
 
 }  // namespace
 
-uint32_t Sheet::AddText(std::string_view stored) {
+TextOffset Sheet::AddText(std::string_view stored) {
   if (stored.empty()) return NoText;
   // Callers cut on a character boundary first; this only keeps the length in its two bytes.
   if (stored.size() > MaxTextBytes) stored = stored.substr(0, MaxTextBytes);
   const std::size_t offset = arena_.size();
-  const std::size_t cost = StoredTextCost(stored.size());
-  if (offset + cost >= NoText) return NoText;
-  PutStoredText(arena_.extend(cost), stored);
-  return static_cast<uint32_t>(offset);
+  PutStoredText(arena_.extend(StoredTextCost(stored.size())), stored);
+  return offset;
+}
+
+TextOffset Sheet::AddNumberText(double number, std::string_view stored) {
+  if (stored.size() > MaxTextBytes) stored = stored.substr(0, MaxTextBytes);
+  char* p = arena_.extend(StoredNumberTextCost(stored.size()) + (stored.empty() ? 2 : 0));
+  std::memcpy(p, &number, NumberPrefixBytes);
+  p += NumberPrefixBytes;
+  if (stored.empty()) {
+    p[0] = 0;  // an empty displayed text still needs its place: its length and NUL
+    p[1] = '\0';
+  } else {
+    PutStoredText(p, stored);
+  }
+  return static_cast<TextOffset>(p - arena_.data());
 }
 
 bool Sheet::PutTextAt(std::string_view stored, std::size_t& at, std::size_t end,
-                      uint32_t& offset) {
+                      TextOffset& offset) {
   offset = NoText;
   if (stored.empty()) return true;
   if (stored.size() > MaxTextBytes) stored = stored.substr(0, MaxTextBytes);
@@ -68,41 +136,73 @@ bool Sheet::PutTextAt(std::string_view stored, std::size_t& at, std::size_t end,
   end = std::min(end, arena_.size());
   if (at > end || end - at < cost) return false;
   PutStoredText(arena_.data() + at, stored);
-  offset = static_cast<uint32_t>(at);
+  offset = at;
   at += cost;
   return true;
 }
 
-const char* Sheet::Text(uint32_t offset) const {
-  if (offset == NoText || offset >= arena_.size()) return "";
+bool Sheet::PutNumberTextAt(double number, std::string_view stored, std::size_t& at,
+                            std::size_t end, TextOffset& offset) {
+  offset = NoText;
+  if (stored.empty()) return false;  // a number shown as "" keeps no text of its own
+  if (stored.size() > MaxTextBytes) stored = stored.substr(0, MaxTextBytes);
+  const std::size_t cost = StoredNumberTextCost(stored.size());
+  end = std::min(end, arena_.size());
+  if (at > end || end - at < cost) return false;
+  std::memcpy(arena_.data() + at, &number, NumberPrefixBytes);
+  PutStoredText(arena_.data() + at + NumberPrefixBytes, stored);
+  offset = at + NumberPrefixBytes;
+  at += cost;
+  return true;
+}
+
+void Sheet::DropText(std::size_t from, std::size_t bytes) {
+  if (from < arena_.size() && bytes != 0)
+    GsGiveBackPages(arena_.data() + from, std::min(bytes, arena_.size() - from));
+}
+
+const char* Sheet::Text(TextOffset offset) const {
+  if (offset >= arena_.size()) return "";
   return TextView(offset).data();
 }
 
-std::string_view Sheet::TextView(uint32_t offset) const {
-  if (offset == NoText || offset >= arena_.size()) return {};
+std::string_view Sheet::TextView(TextOffset offset) const {
+  if (offset >= arena_.size()) return {};
   const auto* p = reinterpret_cast<const unsigned char*>(arena_.data() + offset);
   if (p[0] < ShortTextLength) return {reinterpret_cast<const char*>(p + 1), p[0]};
   const std::size_t n = static_cast<std::size_t>(p[1]) | (static_cast<std::size_t>(p[2]) << 8);
   return {reinterpret_cast<const char*>(p + 3), n};
 }
 
-void Sheet::SetTitle(int32_t column, uint32_t text) {
+double Sheet::NumberBefore(TextOffset offset) const {
+  double d = 0.0;
+  if (offset >= NumberPrefixBytes && offset < arena_.size())
+    std::memcpy(&d, arena_.data() + (offset - NumberPrefixBytes), sizeof d);
+  return d;
+}
+
+void Sheet::SetTitle(int32_t column, TextOffset text) {
   if (column >= 1 && column <= columns_) titles_[static_cast<std::size_t>(column - 1)] = text;
 }
 
-uint32_t Sheet::Title(int32_t column) const {
+TextOffset Sheet::Title(int32_t column) const {
   if (column < 1 || column > columns_) return NoText;
   return titles_[static_cast<std::size_t>(column - 1)];
 }
 
-const Formula* Sheet::FormulaAt(uint32_t index) const {
-  return index < formulas_.size() ? &formulas_[index] : nullptr;
+const Formula* Sheet::FormulaAt(uint64_t index) const {
+  return index < formulas_.size() ? &formulas_[static_cast<std::size_t>(index)] : nullptr;
 }
 
-uint32_t Sheet::AddFormula(const Formula& f) {
-  if (formulas_.size() >= NoText) return NoText;
+uint64_t Sheet::AddFormula(const Formula& f) {
   formulas_.push_back(f);
-  return static_cast<uint32_t>(formulas_.size() - 1);
+  return formulas_.size() - 1;
+}
+
+uint64_t Sheet::BytesHeld() const {
+  return static_cast<uint64_t>(columns_) * static_cast<uint64_t>(rows_) * sizeof(Cell) +
+         titles_.capacity() * sizeof(TextOffset) + arena_.capacity() +
+         formulas_.capacity() * sizeof(Formula);
 }
 
 namespace {

@@ -1,4 +1,4 @@
-// A worksheet in memory: a dense grid of 16-byte cells, row after row, with every text in one
+// A worksheet in memory: a dense grid of 12-byte cells, row after row, with every text in one
 // arena, and the registry that names live worksheets by handle.
 #ifndef GRIDSEND_WKGRID_SHEET_H
 #define GRIDSEND_WKGRID_SHEET_H
@@ -6,7 +6,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <string_view>
 #include <vector>
@@ -17,13 +19,14 @@
 
 namespace wk {
 
+// Where a text lies in the arena: 64-bit, so a worksheet may hold more than 4 GiB of text.
+using TextOffset = uint64_t;
 // An arena offset that names no text: the empty text.
-inline constexpr uint32_t NoText = UINT32_MAX;
+inline constexpr TextOffset NoText = UINT64_MAX;
 
-// Largest worksheet: 65,536 columns and 64 Mi cells (1 GiB of cells), so that a size check
-// protects the 32-bit build as well.
+// Largest worksheet: 65,536 columns and INT32_MAX rows. The cells have no count of their own
+// beyond that: a worksheet is as large as the memory it needs is at hand (MemoryFit).
 inline constexpr int64_t MaxColumns = 65536;
-inline constexpr int64_t MaxCells = int64_t{1} << 26;
 
 // A text in the arena is a length, its bytes and a NUL. The length is one byte below 255 (the
 // common short text costs what it always did); 255 marks a two-byte little-endian length after
@@ -33,33 +36,79 @@ inline constexpr std::size_t ShortTextLength = 255;
 inline constexpr std::size_t StoredTextCost(std::size_t bytes) {
   return bytes == 0 ? 0 : bytes + (bytes < ShortTextLength ? 1 : 3) + 1;
 }
+// A number that keeps a displayed text of its own keeps its value in the arena too, in the
+// 8 bytes before the text: its cell's 8 bytes then name the text.
+inline constexpr std::size_t NumberPrefixBytes = 8;
+inline constexpr std::size_t StoredNumberTextCost(std::size_t bytes) {
+  return NumberPrefixBytes + StoredTextCost(bytes);
+}
 
 enum CellFlag : uint8_t {
-  HasDisplay = 1,  // text holds the displayed text of a number (else it is generated)
+  HasDisplay = 1,  // a number whose value and displayed text are in the arena (else generated)
   ReadFails = 2,   // ReadCell of this cell fails
 };
 
+// 12 bytes: 8 of value and 4 of kind. The value is a cell's number (kind 22 without a displayed
+// text of its own), or an arena offset (texts, displayed texts, a number with HasDisplay), or
+// for kind 17 the index of its Formula. Held as two 32-bit words and read with memcpy, so the
+// cells pack on 4-byte alignment.
 struct Cell {
-  double number = 0.0;     // kind 22
-  uint32_t text = NoText;  // texts, displayed texts; for kind 17 the index of its Formula
+  uint32_t value[2] = {0, 0};
   uint8_t kind = CELL_KIND_EMPTY;
   uint8_t formatCategory = 0;
   uint8_t dateKind = 0;
   uint8_t flags = 0;
+
+  double Number() const {
+    double d;
+    std::memcpy(&d, value, sizeof d);
+    return d;
+  }
+  void SetNumber(double d) { std::memcpy(value, &d, sizeof d); }
+  TextOffset Text() const {
+    TextOffset t;
+    std::memcpy(&t, value, sizeof t);
+    return t;
+  }
+  void SetText(TextOffset t) { std::memcpy(value, &t, sizeof t); }
 };
-static_assert(sizeof(Cell) == 16, "a cell costs 16 bytes plus its text");
+static_assert(sizeof(Cell) == 12, "a cell costs 12 bytes plus its text");
 static_assert(std::is_trivially_destructible_v<Cell>, "cells are freed without destruction");
+
+// A new cell of no kind holds NoText, as an empty text would.
+inline Cell TextCell(uint8_t kind, TextOffset text) {
+  Cell c;
+  c.kind = kind;
+  c.SetText(text);
+  return c;
+}
 
 struct Formula {
   double number = 0.0;
-  uint32_t text = NoText;     // the text value
-  uint32_t display = NoText;  // the displayed text, when hasDisplay
+  TextOffset text = NoText;     // the text value
+  TextOffset display = NoText;  // the displayed text, when hasDisplay
   uint8_t valueKind = CELL_KIND_EMPTY;
   uint8_t formatCategory = 0;
   uint8_t dateKind = 0;
   bool chained = false;
   bool hasDisplay = false;  // else the displayed text comes from the value
 };
+
+// The memory a worksheet of `cells` cells and `textBytes` of texts needs, and whether it is at
+// hand: counted in 64 bits whatever the build, against what the system can still give the
+// process (MemoryRoom), and on a 32-bit build against the 2 GiB of its address space too.
+struct MemoryFit {
+  uint64_t need = 0;
+  bool fits = false;
+};
+MemoryFit FitInMemory(int64_t cells, uint64_t textBytes);
+// "the worksheet does not fit in memory: 100,000,000 cells need 1.7 GB"
+std::string DoesNotFitMessage(int64_t cells, uint64_t need);
+// What the process can still take, in bytes: the test seam's value when set (SetMemoryRoom),
+// else the system's word (GsMemoryRoom), UINT64_MAX when it has none.
+uint64_t MemoryRoom();
+// A fixed room for tests; 0 gives the system's word back.
+void SetMemoryRoom(uint64_t bytes);
 
 class Sheet {
  public:
@@ -84,31 +133,52 @@ class Sheet {
                    static_cast<std::size_t>(column - 1)];
   }
 
-  // Stores an already sanitised text of at most MaxTextBytes; NoText for "" or when the arena
-  // is full (more than 4 GiB of text).
-  uint32_t AddText(std::string_view stored);
+  // Stores an already sanitised text of at most MaxTextBytes; NoText for "".
+  TextOffset AddText(std::string_view stored);  // throws std::bad_alloc
+  // Stores a number with its displayed text (not ""): the offset its cell keeps with
+  // HasDisplay.
+  TextOffset AddNumberText(double number, std::string_view stored);  // throws std::bad_alloc
   // The text at offset, NUL-terminated; "" for NoText.
-  const char* Text(uint32_t offset) const;
-  std::string_view TextView(uint32_t offset) const;
-
-  // For filling parts of a worksheet at the same time: the arena is made `bytes` long (less
-  // than NoText), and each part stores its texts in a range of it of its own with PutTextAt,
-  // which moves `at` past the text. False when the text does not fit before `end`; offset is
-  // NoText for "". TrimTextArena drops what lies past `used`.
-  void SizeTextArena(std::size_t bytes) { arena_.resize(bytes); }
-  bool PutTextAt(std::string_view stored, std::size_t& at, std::size_t end, uint32_t& offset);
-  void TrimTextArena(std::size_t used) {
-    if (used < arena_.size()) arena_.resize(used);
+  const char* Text(TextOffset offset) const;
+  std::string_view TextView(TextOffset offset) const;
+  // The number stored before the text at offset by AddNumberText or PutNumberTextAt.
+  double NumberBefore(TextOffset offset) const;
+  // A cell's number, from the cell or, with HasDisplay, from the arena.
+  double NumberOf(const Cell& cell) const {
+    return (cell.flags & HasDisplay) ? NumberBefore(cell.Text()) : cell.Number();
   }
 
+  // For filling parts of a worksheet at the same time: the arena is made `bytes` long, and
+  // each part stores its texts in a range of it of its own with PutTextAt, which moves `at`
+  // past the text. False when the text does not fit before `end`; offset is NoText for "".
+  // TrimTextArena drops what lies past `used`.
+  void SizeTextArena(std::size_t bytes) { arena_.resize(bytes); }  // throws std::bad_alloc
+  bool PutTextAt(std::string_view stored, std::size_t& at, std::size_t end, TextOffset& offset);
+  bool PutNumberTextAt(double number, std::string_view stored, std::size_t& at,
+                       std::size_t end, TextOffset& offset);
+  void TrimTextArena(std::size_t used) { arena_.shrink(used); }
+  // Moves the `bytes` bytes of the arena at `from` down to `to` (to <= from), for closing the
+  // gaps the parts left behind; the cells that name them are moved on by the caller.
+  void MoveTextDown(std::size_t from, std::size_t to, std::size_t bytes) {
+    if (bytes != 0 && from != to) std::memmove(arena_.data() + to, arena_.data() + from, bytes);
+  }
+  // The pages of [from, from + bytes) no longer hold anything wanted: the system takes them
+  // back, so the bytes moved down do not stay resident twice.
+  void DropText(std::size_t from, std::size_t bytes);
+  std::size_t TextBytes() const { return arena_.size(); }
+
   // The title of the column; "" when none.
-  void SetTitle(int32_t column, uint32_t text);
-  uint32_t Title(int32_t column) const;
+  void SetTitle(int32_t column, TextOffset text);
+  TextOffset Title(int32_t column) const;
 
   // The formula with the index; null when there is none.
-  const Formula* FormulaAt(uint32_t index) const;
-  // Appends a formula; its index, or NoText when no index is left.
-  uint32_t AddFormula(const Formula& f);
+  const Formula* FormulaAt(uint64_t index) const;
+  // Appends a formula: its index.
+  uint64_t AddFormula(const Formula& f);  // throws std::bad_alloc
+
+  // The bytes the worksheet holds for its cells, titles, texts and formulas (the bytes
+  // reserved, whether or not yet written).
+  uint64_t BytesHeld() const;
 
   // Texts that were cut to MaxTextBytes on their way in (a load's fields and titles, a host's
   // texts); counted from every thread that fills the worksheet, which a cut rarely reaches.
@@ -126,7 +196,7 @@ class Sheet {
     void operator()(Cell* cells) const { ::operator delete(cells); }
   };
   std::unique_ptr<Cell[], FreeCells> cells_;
-  std::vector<uint32_t> titles_;
+  std::vector<TextOffset> titles_;
   TextArena arena_;  // per text: its length (see StoredTextCost), the bytes, a NUL
   std::vector<Formula> formulas_;
   std::atomic<int64_t> textsCut_{0};

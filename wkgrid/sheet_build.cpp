@@ -19,17 +19,17 @@ bool IsOtherKind(int32_t kind) {
          kind != CELL_KIND_FORMULA && kind != CELL_KIND_NUMBER && !IsTextKind(kind);
 }
 
-// Stores a host's text; false when the arena is full. A null or empty text is NoText.
-bool Store(Sheet& sheet, const char* text, uint32_t& offset) {
-  offset = NoText;
-  if (text == nullptr || text[0] == '\0') return true;
+// A host's text as stored; a cut one is counted.
+std::string HostText(Sheet& sheet, const char* text) {
+  if (text == nullptr || text[0] == '\0') return {};
   bool cut = false;
   std::string stored = StoredHostText(text, &cut);
   if (cut) sheet.CountTextCut();
-  if (stored.empty()) return true;
-  offset = sheet.AddText(stored);
-  return offset != NoText;
+  return stored;
 }
+
+// Stores a host's text (throws std::bad_alloc). A null or empty text is NoText.
+TextOffset Store(Sheet& sheet, const char* text) { return sheet.AddText(HostText(sheet, text)); }
 
 Cell* Target(GsSheet handle, int32_t column, int32_t row, Sheet** sheetOut) {
   Sheet* sheet = FindSheet(handle);
@@ -54,6 +54,9 @@ extern "C" {
 
 GsSheet GS_WINAPI WkCreateSheet(int32_t columns, int32_t rows) {
   if (!SizeAllowed(columns, rows)) return 0;
+  // Every cell is written at once: one that does not fit would be met by the system's own end
+  // for a process out of memory, not by a failed allocation.
+  if (!FitInMemory(int64_t{columns} * rows, 0).fits) return 0;
   try {
     return RegisterSheet(std::make_unique<Sheet>(columns, rows));
   } catch (const std::bad_alloc&) {
@@ -77,9 +80,7 @@ int32_t GS_WINAPI WkSetTitle(GsSheet handle, int32_t column, const char* text) {
   Sheet* s = FindSheet(handle);
   if (s == nullptr || column < 1 || column > s->Columns()) return 0;
   try {
-    uint32_t offset = NoText;
-    if (!Store(*s, text, offset)) return 0;
-    s->SetTitle(column, offset);
+    s->SetTitle(column, Store(*s, text));
     return 1;
   } catch (const std::bad_alloc&) {
     return 0;
@@ -109,12 +110,12 @@ int32_t GS_WINAPI WkSetNumber(GsSheet handle, int32_t column, int32_t row, doubl
   if (c == nullptr || !IsByte(formatCategory) || !IsByte(dateKind)) return 0;
   Cell v;
   v.kind = CELL_KIND_NUMBER;
-  v.number = value;
+  v.SetNumber(value);
   v.formatCategory = static_cast<uint8_t>(formatCategory);
   v.dateKind = static_cast<uint8_t>(dateKind);
   if (displayText != nullptr) {
     try {
-      if (!Store(*s, displayText, v.text)) return 0;
+      v.SetText(s->AddNumberText(value, HostText(*s, displayText)));
     } catch (const std::bad_alloc&) {
       return 0;
     }
@@ -128,14 +129,11 @@ static int32_t SetTextual(GsSheet handle, int32_t column, int32_t row, int32_t k
   Sheet* s = nullptr;
   Cell* c = Target(handle, column, row, &s);
   if (c == nullptr) return 0;
-  Cell v;
-  v.kind = static_cast<uint8_t>(kind);
   try {
-    if (!Store(*s, text, v.text)) return 0;
+    return Put(c, TextCell(static_cast<uint8_t>(kind), Store(*s, text)));
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  return Put(c, v);
 }
 
 int32_t GS_WINAPI WkSetText(GsSheet handle, int32_t column, int32_t row, int32_t kind,
@@ -163,16 +161,12 @@ int32_t GS_WINAPI WkSetFormula(GsSheet handle, int32_t column, int32_t row,
   f.dateKind = static_cast<uint8_t>(formula->dateKind);
   f.chained = formula->chained != 0;
   try {
-    if (!Store(*s, formula->text, f.text)) return 0;
+    f.text = Store(*s, formula->text);
     if (formula->displayText != nullptr) {
-      if (!Store(*s, formula->displayText, f.display)) return 0;
+      f.display = Store(*s, formula->displayText);
       f.hasDisplay = true;
     }
-    Cell v;
-    v.kind = CELL_KIND_FORMULA;
-    v.text = s->AddFormula(f);
-    if (v.text == NoText) return 0;
-    return Put(c, v);
+    return Put(c, TextCell(CELL_KIND_FORMULA, s->AddFormula(f)));
   } catch (const std::bad_alloc&) {
     return 0;
   }

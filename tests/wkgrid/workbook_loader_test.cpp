@@ -401,7 +401,7 @@ std::vector<BadCase> BadCases() {
                  "</worksheet>"),
        "larger than a worksheet can be"},
       {"a far-off row in a tiny file", "far.xlsx", "",
-       WithSheet("<worksheet><sheetData><row><c r=\"A1\"><v>1</v></c></row><row><c r=\"A20000000\">"
+       WithSheet("<worksheet><sheetData><row><c r=\"A1\"><v>1</v></c></row><row><c r=\"A30000000\">"
                  "<v>1</v></c></row></sheetData></worksheet>"),
        "more memory"},
       {"a sheet without cells", "empty.xlsx", "", WithSheet("<worksheet><sheetData/></worksheet>"),
@@ -411,9 +411,9 @@ std::vector<BadCase> BadCases() {
                 "\"20000000\"><table:table-cell office:value-type=\"float\" office:value=\"1\"/>"
                 "</table:table-row></table:table>"),
        "more memory"},
-      {"20 million empty rows, then a cell", "late.ods", "",
+      {"30 million empty rows, then a cell", "late.ods", "",
        OdsParts("<table:table table:name=\"t\"><table:table-row table:number-rows-repeated="
-                "\"20000000\"><table:table-cell/></table:table-row><table:table-row>"
+                "\"30000000\"><table:table-cell/></table:table-row><table:table-row>"
                 "<table:table-cell office:value-type=\"float\" office:value=\"1\"/>"
                 "</table:table-row></table:table>"),
        "more memory"},

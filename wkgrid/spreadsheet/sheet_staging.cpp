@@ -16,8 +16,8 @@ namespace wk {
 namespace {
 
 constexpr uint32_t NoKept = UINT32_MAX;
-// The worksheet's size limits, as counted by a spreadsheet whose first row may be titles.
-constexpr int64_t MostRows = MaxCells + 1;
+// The worksheet's size limit, as counted by a spreadsheet whose first row may be titles.
+constexpr int64_t MostRows = int64_t{INT32_MAX} + 1;
 
 bool Listed(const std::vector<std::string>& list, std::string_view text) {
   return std::find(list.begin(), list.end(), text) != list.end();
@@ -34,9 +34,8 @@ SheetStaging::SheetStaging(uint64_t fileBytes)
     : budget_(std::max<uint64_t>(ExpansionBound(fileBytes), uint64_t{256} << 20)) {}
 
 bool SheetStaging::Fits(int64_t row, int64_t column) const {
-  if (row < 1 || column < 1 || row > MostRows || column > MaxColumns) return false;
-  // Rows of one cell each already reach the limit on cells when they are this many.
-  return std::max(columns_, column) * std::max(rows_ - 1, row - 1) <= MaxCells;
+  // The cells a worksheet of that size needs are weighed against the budget when it is made.
+  return row >= 1 && column >= 1 && row <= MostRows && column <= MaxColumns;
 }
 
 bool SheetStaging::Add(int64_t row, int64_t column, const Entry& entry) {
@@ -44,10 +43,6 @@ bool SheetStaging::Add(int64_t row, int64_t column, const Entry& entry) {
     error_ = "the sheet is larger than a worksheet can be (cell " + ColumnLetters(
                  static_cast<int32_t>(std::min<int64_t>(column, MaxColumns))) +
              std::to_string(row) + ")";
-    return false;
-  }
-  if (entries_.size() >= static_cast<std::size_t>(MaxCells)) {
-    error_ = "the sheet holds more cells than a worksheet can";
     return false;
   }
   if ((entries_.size() + 1) * sizeof(Entry) > budget_) {
@@ -154,6 +149,10 @@ bool SheetStaging::Finish(const LoadPlan& plan, GsSheet* out, int64_t* textsCut)
     error_ = TooMuchMemory();
     return false;
   }
+  if (const MemoryFit fit = FitInMemory(columns_ * rows, texts_.size()); !fit.fits) {
+    error_ = DoesNotFitMessage(columns_ * rows, fit.need);
+    return false;
+  }
   try {
     // What the worksheet shows for a cell, in the host text it keeps.
     auto shown = [&](const Entry& e) -> std::string {
@@ -193,24 +192,18 @@ bool SheetStaging::Finish(const LoadPlan& plan, GsSheet* out, int64_t* textsCut)
       if (keepText || e.kind == CELL_KIND_TEXT) {
         const std::string text = keepText ? shown(e) : std::string(KeptText(e.text));
         if (text.empty() || Listed(rules.emptyTexts, text)) continue;
-        cell->kind = CELL_KIND_TEXT;
-        cell->text = sheet->AddText(text);
+        *cell = TextCell(CELL_KIND_TEXT, sheet->AddText(text));
       } else if (e.kind == CELL_KIND_NUMBER) {
         cell->kind = CELL_KIND_NUMBER;
-        cell->number = e.number;
+        cell->SetNumber(e.number);
         cell->dateKind = e.dateKind;
         cell->formatCategory = e.dateKind != 0 ? 2 : 0;
         if (e.boolean) {
           cell->flags = HasDisplay;
-          cell->text = sheet->AddText(e.number != 0 ? "TRUE" : "FALSE");
+          cell->SetText(sheet->AddNumberText(e.number, e.number != 0 ? "TRUE" : "FALSE"));
         }
       } else {
-        cell->kind = e.kind;
-        cell->text = sheet->AddText(KeptText(e.text));
-      }
-      if (cell->kind != CELL_KIND_NUMBER && cell->text == NoText) {
-        error_ = "the sheet holds more text than a worksheet can";
-        return false;
+        *cell = TextCell(e.kind, sheet->AddText(KeptText(e.text)));
       }
     }
     for (int64_t i = 0; i < cut_; ++i) sheet->CountTextCut();
