@@ -425,9 +425,12 @@ struct RecordedCells : SheetCells {
   }
   const std::string& ErrorText() const override { return error; }
 
+  static constexpr std::size_t MostChunkCells = std::size_t{1} << 26;
+
   bool Add(const Cell& c) {
-    // Far more cells than any worksheet holds: the serial read says what is wrong.
-    if (cells.size() >= static_cast<std::size_t>(MaxCells)) return Fail();
+    // Far more cells than a chunk of a few hundred KiB holds: the serial read says what is
+    // wrong.
+    if (cells.size() >= MostChunkCells) return Fail();
     cells.push_back(c);
     return true;
   }
