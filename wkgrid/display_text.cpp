@@ -9,6 +9,46 @@
 namespace wk {
 namespace {
 
+// "00" to "99": a date's and a clock's fields two digits at a time.
+constexpr char TwoDigitTable[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+inline void PutTwo(char* p, uint32_t v) {
+  p[0] = TwoDigitTable[2 * v];
+  p[1] = TwoDigitTable[2 * v + 1];
+}
+
+// v below 10^width in exactly width digits.
+inline void PutFixedDigits(char* p, uint64_t v, int width) {
+  for (int i = width; i > 1; i -= 2) {
+    PutTwo(p + i - 2, static_cast<uint32_t>(v % 100));
+    v /= 100;
+  }
+  if (width % 2 == 1) p[0] = static_cast<char>('0' + v);
+}
+
+inline int DecimalDigits(uint64_t v) {
+  int n = 1;
+  while (v >= 10) {
+    v /= 10;
+    ++n;
+  }
+  return n;
+}
+
+// The Gregorian day numbers whose dates have four-digit years: 14 September 1752 (the first
+// Gregorian day, as calendar.cpp counts) up to 31 December 9999. Day 5,373,485 is 1 January
+// 10000: 2,451,545 (1 January 2000) and 8000 years of 146,097 days per 400.
+constexpr double FirstGregorianDay = 2361222.0;
+constexpr double FirstFiveDigitYearDay = 5373485.0;
+// Day numbers count from 1 January 4713 BC (Julian); 1 March of the year 0 (Gregorian,
+// astronomical) is day 1,721,120, where the civil-from-days count below starts.
+constexpr uint32_t MarchOfYearZero = 1721120;
+
+constexpr double MillisecondsPerDay = 86400000.0;
+
 // A generated display: a shortest round-trip double is at most 24 characters; a date and time
 // at most 11 + 6 + 1 + 12 (a year of a DayNumber's whole range and the clock).
 class Shown {
@@ -43,25 +83,35 @@ class Shown {
     for (auto n = r.ptr - digits; n < width; ++n) Push('0');
     for (const char* p = digits; p < r.ptr; ++p) Push(*p);
   }
+  // Room for count more characters: every fast path below writes at most 32 at once.
+  char* Reserve(std::size_t count) {
+    return n_ + count <= GeneratedDisplayBytes ? text_ + n_ : nullptr;
+  }
+  void Advance(std::size_t count) { n_ += count; }
+
   void Shortest(double number) {
     // A whole number below 10^15 in fixed notation is its integer's digits, which are made far
     // faster than the shortest form of a double; fixed is what that form takes unless the
     // scientific one is shorter ("1e+05" for 100000, the trailing zeros going into the
     // exponent). 0 is left to the general form, which tells -0 apart.
-    if (number != 0.0 && number > -1e15 && number < 1e15 && number == std::trunc(number)) {
-      const auto v = static_cast<int64_t>(number);
-      uint64_t magnitude = static_cast<uint64_t>(v < 0 ? -v : v);
-      int digits = 0, zeros = 0;
-      for (uint64_t m = magnitude; m != 0; m /= 10) ++digits;
-      while (magnitude % 10 == 0) {
-        magnitude /= 10;
-        ++zeros;
-      }
-      const int kept = digits - zeros;
-      const int scientific = kept + (kept > 1 ? 1 : 0) + 4;  // d[.ddd]e+XX
-      if (digits <= scientific) {
-        auto r = std::to_chars(text_ + n_, text_ + GeneratedDisplayBytes, v);
-        if (r.ec == std::errc()) n_ = static_cast<std::size_t>(r.ptr - text_);
+    if (number != 0.0 && number > -1e15 && number < 1e15) {
+      if (number == std::trunc(number)) {
+        const auto v = static_cast<int64_t>(number);
+        uint64_t magnitude = static_cast<uint64_t>(v < 0 ? -v : v);
+        int digits = 0, zeros = 0;
+        for (uint64_t m = magnitude; m != 0; m /= 10) ++digits;
+        while (magnitude % 10 == 0) {
+          magnitude /= 10;
+          ++zeros;
+        }
+        const int kept = digits - zeros;
+        const int scientific = kept + (kept > 1 ? 1 : 0) + 4;  // d[.ddd]e+XX
+        if (digits <= scientific) {
+          auto r = std::to_chars(text_ + n_, text_ + GeneratedDisplayBytes, v);
+          if (r.ec == std::errc()) n_ = static_cast<std::size_t>(r.ptr - text_);
+          return;
+        }
+      } else if (FewDecimals(number)) {
         return;
       }
     }
@@ -71,11 +121,79 @@ class Shown {
   std::string_view View() const { return {text_, n_}; }
 
  private:
+  // A number below 10^9 with at most six decimals, in fixed notation; false, writing nothing,
+  // for any other. When m / 10^6 (m a whole number below 10^15) rounds to the number, that
+  // decimal reads back as it; and since two decimals of 15 significant digits or fewer never
+  // round to the same double, it is the only one that short, so the shortest round-trip form's
+  // digits are m's without its trailing zeros. That form is fixed unless scientific is shorter,
+  // which only a number below 0.001 can be.
+  bool FewDecimals(double number) {
+    constexpr double Scale = 1e6;
+    const double magnitude = std::fabs(number);
+    if (!(magnitude < 1e9)) return false;
+    const double scaled = std::nearbyint(magnitude * Scale);
+    if (scaled / Scale != magnitude) return false;
+    const auto m = static_cast<uint64_t>(scaled);
+    const uint64_t whole = m / 1000000;
+    uint64_t fraction = m % 1000000;  // not 0: the number is not whole
+    int decimals = 6;
+    while (fraction % 10 == 0) {
+      fraction /= 10;
+      --decimals;
+    }
+    if (whole == 0) {
+      const int kept = DecimalDigits(fraction);
+      const int fixed = 2 + decimals;                           // 0.000ddd
+      const int scientific = kept + (kept > 1 ? 1 : 0) + 4;     // d[.ddd]e-XX
+      if (fixed > scientific) return false;                     // ties go to fixed
+    }
+    const int wholeDigits = DecimalDigits(whole);
+    char* p = Reserve(static_cast<std::size_t>(1 + wholeDigits + 1 + decimals));
+    if (p == nullptr) return false;
+    char* q = p;
+    if (number < 0) *q++ = '-';
+    PutFixedDigits(q, whole, wholeDigits);
+    q += wholeDigits;
+    *q++ = '.';
+    PutFixedDigits(q, fraction, decimals);
+    q += decimals;
+    Advance(static_cast<std::size_t>(q - p));
+    return true;
+  }
+
   char* text_;
   std::size_t n_ = 0;
 };
 
+// The Gregorian date of a day number from 1752-09-14 to 9999-12-31, as "YYYY-MM-DD": the
+// civil-from-days count of H. Hinnant's date algorithms on days since 1 March of the year 0,
+// all in unsigned 32 bits (exact for these days, which stay below 2^23).
+void PutGregorianDate(char* p, uint32_t dayNumber) {
+  const uint32_t z = dayNumber - MarchOfYearZero;
+  const uint32_t era = z / 146097;
+  const uint32_t doe = z - era * 146097;                                  // [0, 146096]
+  const uint32_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // [0, 399]
+  const uint32_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);           // [0, 365], from March
+  const uint32_t mp = (5 * doy + 2) / 153;                                // [0, 11], March is 0
+  const uint32_t day = doy - (153 * mp + 2) / 5 + 1;                      // [1, 31]
+  const uint32_t month = mp < 10 ? mp + 3 : mp - 9;                       // [1, 12]
+  const uint32_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  PutTwo(p, year / 100);
+  PutTwo(p + 2, year % 100);
+  p[4] = '-';
+  PutTwo(p + 5, month);
+  p[7] = '-';
+  PutTwo(p + 8, day);
+}
+
 void PutDate(Shown& out, double number) {
+  if (number >= FirstGregorianDay && number < FirstFiveDigitYearDay) {
+    if (char* p = out.Reserve(10)) {
+      PutGregorianDate(p, static_cast<uint32_t>(number));  // truncated, as ClampDayNumber does
+      out.Advance(10);
+      return;
+    }
+  }
   int32_t month = 0, day = 0, year = 0;
   DayNumberToDate(&number, &month, &day, &year);
   out.Padded(year, 4);
@@ -85,18 +203,29 @@ void PutDate(Shown& out, double number) {
   out.Padded(day, 2);
 }
 
+// FractionToTime's clock, made here: the time of day of |number| to the nearest millisecond,
+// halves away from zero, a whole day coming round to midnight. number is finite.
 void PutTime(Shown& out, double number) {
-  uint16_t h = 0, m = 0, s = 0, ms = 0;
-  FractionToTime(&number, &h, &m, &s, &ms);
-  out.Padded(h, 2);
-  out.Push(':');
-  out.Padded(m, 2);
-  out.Push(':');
-  out.Padded(s, 2);
-  if (ms != 0) {
-    out.Push('.');
-    out.Padded(ms, 3);
+  char* p = out.Reserve(12);
+  if (p == nullptr) return;
+  const double a = std::fabs(number);
+  const double f = (a - std::trunc(a)) * MillisecondsPerDay;  // 0 .. 86,400,000
+  const auto total = static_cast<uint32_t>(f > 0.0 ? f + 0.5 : 0.0);
+  const uint32_t ms = total % 1000;
+  const uint32_t seconds = total / 1000;
+  PutTwo(p, (seconds / 3600) % 24);
+  p[2] = ':';
+  PutTwo(p + 3, (seconds / 60) % 60);
+  p[5] = ':';
+  PutTwo(p + 6, seconds % 60);
+  if (ms == 0) {
+    out.Advance(8);
+    return;
   }
+  p[8] = '.';
+  p[9] = static_cast<char>('0' + ms / 100);
+  PutTwo(p + 10, ms % 100);
+  out.Advance(12);
 }
 
 void Generate(Shown& out, double number, uint8_t formatCategory, uint8_t dateKind) {
