@@ -1,5 +1,6 @@
 #include "wkgrid/display_text.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -29,13 +30,18 @@ inline void PutFixedDigits(char* p, uint64_t v, int width) {
   if (width % 2 == 1) p[0] = static_cast<char>('0' + v);
 }
 
+// The number of decimal digits of v: an estimate from its bit width, set right by one compare.
 inline int DecimalDigits(uint64_t v) {
-  int n = 1;
-  while (v >= 10) {
-    v /= 10;
-    ++n;
-  }
-  return n;
+  static constexpr uint64_t Powers[20] = {1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull,
+                                          1000000ull, 10000000ull, 100000000ull, 1000000000ull,
+                                          10000000000ull, 100000000000ull, 1000000000000ull,
+                                          10000000000000ull, 100000000000000ull,
+                                          1000000000000000ull, 10000000000000000ull,
+                                          100000000000000000ull, 1000000000000000000ull,
+                                          10000000000000000000ull};
+  v |= 1;  // 0 has one digit, as 1 has
+  const int estimate = (std::bit_width(v) * 1233) >> 12;  // log10(2) ~ 1233 / 4096
+  return estimate + (v >= Powers[estimate] ? 1 : 0);
 }
 
 // The Gregorian day numbers whose dates have four-digit years: 14 September 1752 (the first
@@ -97,18 +103,27 @@ class Shown {
     if (number != 0.0 && number > -1e15 && number < 1e15) {
       if (number == std::trunc(number)) {
         const auto v = static_cast<int64_t>(number);
-        uint64_t magnitude = static_cast<uint64_t>(v < 0 ? -v : v);
-        int digits = 0, zeros = 0;
-        for (uint64_t m = magnitude; m != 0; m /= 10) ++digits;
-        while (magnitude % 10 == 0) {
-          magnitude /= 10;
-          ++zeros;
+        const uint64_t magnitude = static_cast<uint64_t>(v < 0 ? -v : v);
+        const int digits = DecimalDigits(magnitude);
+        // Scientific can only be shorter with four trailing zeros or more.
+        bool fixed = magnitude % 10000 != 0;
+        if (!fixed) {
+          uint64_t m = magnitude;
+          int zeros = 0;
+          while (m % 10 == 0) {
+            m /= 10;
+            ++zeros;
+          }
+          const int kept = digits - zeros;
+          const int scientific = kept + (kept > 1 ? 1 : 0) + 4;  // d[.ddd]e+XX
+          fixed = digits <= scientific;
         }
-        const int kept = digits - zeros;
-        const int scientific = kept + (kept > 1 ? 1 : 0) + 4;  // d[.ddd]e+XX
-        if (digits <= scientific) {
-          auto r = std::to_chars(text_ + n_, text_ + GeneratedDisplayBytes, v);
-          if (r.ec == std::errc()) n_ = static_cast<std::size_t>(r.ptr - text_);
+        if (fixed) {
+          if (char* p = Reserve(static_cast<std::size_t>(digits) + 1)) {
+            if (v < 0) *p++ = '-';
+            PutFixedDigits(p, magnitude, digits);
+            Advance(static_cast<std::size_t>(digits + (v < 0 ? 1 : 0)));
+          }
           return;
         }
       } else if (FewDecimals(number)) {
@@ -166,18 +181,22 @@ class Shown {
 };
 
 // The Gregorian date of a day number from 1752-09-14 to 9999-12-31, as "YYYY-MM-DD": the
-// civil-from-days count of H. Hinnant's date algorithms on days since 1 March of the year 0,
-// all in unsigned 32 bits (exact for these days, which stay below 2^23).
+// civil-from-days count of C. Neri and L. Schneider ("Euclidean affine functions and their
+// application to calendar algorithms", 2022) on days since 1 March of the year 0, a year that
+// begins in March; all in unsigned 32 bits but one product, exact for days below 2^30.
 void PutGregorianDate(char* p, uint32_t dayNumber) {
-  const uint32_t z = dayNumber - MarchOfYearZero;
-  const uint32_t era = z / 146097;
-  const uint32_t doe = z - era * 146097;                                  // [0, 146096]
-  const uint32_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // [0, 399]
-  const uint32_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);           // [0, 365], from March
-  const uint32_t mp = (5 * doy + 2) / 153;                                // [0, 11], March is 0
-  const uint32_t day = doy - (153 * mp + 2) / 5 + 1;                      // [1, 31]
-  const uint32_t month = mp < 10 ? mp + 3 : mp - 9;                       // [1, 12]
-  const uint32_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  const uint32_t n = dayNumber - MarchOfYearZero;
+  const uint32_t n1 = 4 * n + 3;
+  const uint32_t century = n1 / 146097;
+  const uint32_t n2 = (n1 % 146097) | 3;                       // 4 * day of the century + 3
+  const uint64_t p2 = uint64_t{2939745} * n2;
+  const auto yearOfCentury = static_cast<uint32_t>(p2 >> 32);
+  const uint32_t dayOfYear = static_cast<uint32_t>(p2) / 2939745 / 4;  // from 1 March
+  const uint32_t n3 = 2141 * dayOfYear + 197913;
+  const bool january = dayOfYear >= 306;                        // January or February
+  const uint32_t month = (n3 >> 16) - (january ? 12 : 0);
+  const uint32_t day = (n3 & 0xFFFF) / 2141 + 1;
+  const uint32_t year = 100 * century + yearOfCentury + (january ? 1 : 0);
   PutTwo(p, year / 100);
   PutTwo(p + 2, year % 100);
   p[4] = '-';
