@@ -330,6 +330,7 @@ PieceResult FillAlone(const LoadInput& input, const LoadPlan& plan, Sheet& sheet
 // The threads a load uses for `parts` parts of its work: one per processor (or as tuned), at
 // most MaxLoadThreads, at most one per part.
 unsigned LoadThreads(std::size_t parts) {
+  if (parts <= 1) return 1;  // a small file's one piece: no need to count the processors
   unsigned threads = TheLoadTuning().threads;
   if (threads == 0) threads = std::min(std::max(1u, std::thread::hardware_concurrency()),
                                        MaxLoadThreads);

@@ -47,6 +47,13 @@ MemoryFit FitInMemory(int64_t cells, uint64_t textBytes) {
     return fit;
   }
   fit.need = n * sizeof(Cell) + textBytes;
+  // A small worksheet fits whatever the system says, and asking costs a small export's load
+  // several reads of /proc and /sys.
+  constexpr uint64_t AlwaysFits = uint64_t{64} << 20;
+  if (fit.need <= AlwaysFits && fixedRoom.load(std::memory_order_relaxed) == 0) {
+    fit.fits = true;
+    return fit;
+  }
   uint64_t room = MemoryRoom();
   if constexpr (sizeof(void*) < 8) room = std::min(room, AddressSpaceRoom);
   fit.fits = fit.need <= room;
