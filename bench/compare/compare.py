@@ -256,7 +256,11 @@ def peer_jobs(bin_dir, work, sheets, fast, slow):
 
 # The large worksheets: gridsend to csv, tab and db3, each run followed by its peers' runs on
 # the same worksheet (DuckDB for csv and tab, ogr2ogr for db3).
-LARGE_FORMATS = ("csv", "tab", "db3")
+LARGE_FORMATS = ("csv", "tab", "db3", "db")
+# ogr2ogr takes over a minute from 6,000,000 rows on; its goal is set at 1,000,000.
+OGR2OGR_MOST_ROWS = 1_000_000
+# dBase and Paradox within this much of the csv export of the same large worksheet.
+TABLE_VS_CSV = 1.3
 
 
 def large_jobs(bin_dir, work, sheets, rows_list, runs, no_peers):
@@ -271,7 +275,7 @@ def large_jobs(bin_dir, work, sheets, rows_list, runs, no_peers):
                 continue
             if fmt in ("csv", "tab") and have_duckdb(bin_dir):
                 jobs.append(duckdb_job(bin_dir, work, fmt, rows, sheets[rows], runs, "large peer"))
-            if fmt == "db3" and have("ogr2ogr"):
+            if fmt == "db3" and have("ogr2ogr") and rows <= OGR2OGR_MOST_ROWS:
                 jobs.append(ogr2ogr_job(work, rows, sheets[rows], runs, "large peer"))
     return jobs
 
@@ -280,7 +284,13 @@ def large_report(jobs, goals):
     lines = ["| format | rows | program | median s | cells/s | peak MB | vs gridsend | "
              "peak vs gridsend |", "|---|---:|---|---:|---:|---:|---:|---:|"]
     grid = [j for j in jobs if j.kind == "large"]
+    csv_of = {g.rows: g for g in grid if g.fmt == "csv"}
     for g in grid:
+        csv = csv_of.get(g.rows)
+        if g.fmt in ("db3", "db") and csv and csv.median and g.median:
+            goals.append((f"gridsend {g.fmt} at {g.rows:,} rows within {TABLE_VS_CSV}x of its csv",
+                          g.median <= TABLE_VS_CSV * csv.median,
+                          f"{g.median / csv.median:.2f}x"))
         lines.append(f"| {g.fmt} | {g.rows:,} | gridsend {g.failure or ''}| "
                      f"{fmt_time(g.median)} | {fmt_rate(g.cells, g.median)} | "
                      f"{fmt_time(g.peak)} | 1 | 1 |")
@@ -294,6 +304,9 @@ def large_report(jobs, goals):
                          f"{fmt_time(p.peak)} | {'-' if vs is None else f'{vs:.2f}'} | "
                          f"{'-' if mem is None else f'{mem:.2f}'} |")
             need = PEER_GOALS.get(p.program, 1)
+            if p.program == "DuckDB" and p.fmt == "csv" and p.rows >= 10_000_000 and mem:
+                goals.append((f"DuckDB's peak memory at {p.rows:,} rows above gridsend's",
+                              mem > 1, f"{mem:.2f}x"))
             if vs is not None:
                 goals.append((f"{p.program} {p.fmt} at {p.rows:,} rows at least {need}x slower "
                               "than gridsend", vs >= need, f"{vs:.2f}x"))
