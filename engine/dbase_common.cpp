@@ -1,6 +1,7 @@
 // The shared dBase writer: records go to a scratch file as they come, with each field's
 // longest value noted; finish() chooses the widths and decimals, writes the header and then
-// copies the records once from the scratch file into their fixed-width form.
+// copies the records once from the scratch file into their fixed-width form, in pieces laid
+// out on worker threads (spool_pieces.h).
 #include "engine/dbase_common.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@
 #include <unordered_set>
 
 #include "engine/date_hub.h"
-#include "engine/scratch_reader.h"
+#include "engine/spool_pieces.h"
 #include "engine/text_notes.h"
 #include "engine/value_text.h"
 
@@ -153,9 +154,7 @@ constexpr size_t kSpooledNumberHead = 10;
 constexpr size_t kSpooledNumberBound = kSpooledNumberHead + sizeof(NumberShape::shortest);
 constexpr size_t kSpooledTextBound = 1 + kMaxTextLength;
 constexpr size_t kSpooledDate = 8;
-// The table is written in blocks of whole records at least this large.
-constexpr size_t kOutputBlock = 256 * 1024;
-class DbaseWriter final : public Writer {
+class DbaseWriter final : public Writer, private PieceLayout {
  public:
   DbaseWriter(WriterHost& host, const Format& format) : host_(host), format_(format) {}
 
@@ -229,7 +228,9 @@ class DbaseWriter final : public Writer {
     // Widths only grow, so a record that is already too long is reported at once.
     if (recordBound_ > format_.maxRecordLength) return recordTooLong(recordBound_);
     ++recordCount_;
-    return scratch_->write(buf_.data(), static_cast<size_t>(at - buf_.data()));
+    Status s = scratch_->write(buf_.data(), static_cast<size_t>(at - buf_.data()));
+    if (s.ok()) marks_.recordSpooled(recordCount_, scratch_->size());
+    return s;
   }
 
   uint64_t recordLimit() const override { return format_.maxRecords; }
@@ -253,33 +254,11 @@ class DbaseWriter final : public Writer {
                                             static_cast<uint16_t>(recordLength), host_.today());
     Status s = out.write(header.data(), header.size());
     if (!s.ok()) return s;
-    s = scratch_->rewind();
+    recordLength_ = recordLength;
+    s = LayOutSpool(*scratch_, marks_, recordCount_, *this, out);
     if (!s.ok()) return s;
-
-    ScratchReader in(*scratch_);
-    // Whole records are laid out side by side in one block, which goes out in one write.
-    const size_t perBlock = std::max<size_t>(1, kOutputBlock / recordLength);
-    std::vector<char> block(perBlock * recordLength + 1);
-    size_t used = 0;
-    for (uint64_t r = 0; r < recordCount_; ++r) {
-      if (used + recordLength > perBlock * recordLength) {
-        s = out.write(block.data(), used);
-        if (!s.ok()) return s;
-        used = 0;
-      }
-      char* line = block.data() + used;
-      std::memset(line, ' ', recordLength);
-      line[0] = static_cast<char>(kRecordFlag);
-      char* at = line + 1;
-      for (size_t i = 0; i < fields_.size(); ++i) {
-        s = copyField(in, i, r, at);
-        if (!s.ok()) return s;
-        at += fields_[i].width;
-      }
-      used += recordLength;
-    }
-    block[used++] = static_cast<char>(kEndOfFile);
-    return out.write(block.data(), used);
+    const char end = static_cast<char>(kEndOfFile);
+    return out.write(&end, 1);
   }
 
  private:
@@ -464,33 +443,73 @@ class DbaseWriter final : public Writer {
                             " decimals (the column's largest numbers leave no room for more)");
   }
 
-  Status copyField(ScratchReader& in, size_t i, uint64_t recordIndex, char* dst) {
+  size_t outputSize(uint64_t first, uint64_t end) const override {
+    return static_cast<size_t>(end - first) * recordLength_;
+  }
+
+  // Runs on the close's worker threads: reads nothing but the fields and the piece.
+  Status layOut(const uint8_t* in, size_t inSize, uint64_t first, uint64_t end,
+                uint8_t* out) const override {
+    const uint8_t* const stop = in + inSize;
+    std::memset(out, ' ', outputSize(first, end));
+    char* line = reinterpret_cast<char*>(out);
+    for (uint64_t r = first; r < end; ++r, line += recordLength_) {
+      line[0] = static_cast<char>(kRecordFlag);
+      char* at = line + 1;
+      for (size_t i = 0; i < fields_.size(); ++i) {
+        Status s = copyField(in, stop, i, r, at);
+        if (!s.ok()) return s;
+        at += fields_[i].width;
+      }
+    }
+    if (in != stop) {
+      return Status::Fail(ErrorCode::Internal, "the spooled records do not fill their piece");
+    }
+    return Status::Ok();
+  }
+
+  static Status Ended() {
+    return Status::Fail(ErrorCode::Internal, "the scratch file ended early");
+  }
+
+  // Moves `in` past the spooled value.
+  Status copyField(const uint8_t*& in, const uint8_t* stop, size_t i, uint64_t recordIndex,
+                   char* dst) const {
     const Field& f = fields_[i];
+    const auto left = static_cast<size_t>(stop - in);
     switch (variables_[i].type) {
       case VarType::Text: {
-        uint8_t len = 0;
-        Status s = in.read(&len, 1);
-        if (!s.ok()) return s;
-        // The field is as wide as its longest text: read straight into the line, left-aligned
-        // on the blanks already there.
+        if (left < 1 || left - 1 < in[0]) return Ended();
+        const uint8_t len = in[0];
+        // The field is as wide as its longest text: copied straight into the line,
+        // left-aligned on the blanks already there.
         if (len > f.width) {
           return Status::Fail(ErrorCode::Internal, column(i) + ", " + recordLabel(recordIndex) +
                                                        ": the text does not fit its field");
         }
-        return in.read(dst, len);
+        std::memcpy(dst, in + 1, len);
+        in += 1 + len;
+        return Status::Ok();
       }
-      case VarType::Date: return in.read(dst, 8);
+      case VarType::Date:
+        if (left < kSpooledDate) return Ended();
+        std::memcpy(dst, in, kSpooledDate);
+        in += kSpooledDate;
+        return Status::Ok();
       case VarType::Numeric: {
         // A flag (0: blank), the length of the shortest text, the number, the shortest text.
-        uint8_t raw[10];
-        Status s = in.read(raw, sizeof raw);
-        if (!s.ok() || raw[0] == 0) return s;
-        char shortest[256];
-        s = in.read(shortest, raw[1]);
-        if (!s.ok()) return s;
+        if (left < kSpooledNumberHead) return Ended();
+        if (in[0] == 0) {
+          in += kSpooledNumberHead;
+          return Status::Ok();
+        }
+        const uint8_t len = in[1];
+        if (left - kSpooledNumberHead < len) return Ended();
+        const auto* shortest = reinterpret_cast<const char*>(in + kSpooledNumberHead);
         char num[48];
-        const size_t n = FormatNumber(le::GetF64(raw + 2), std::string_view(shortest, raw[1]),
+        const size_t n = FormatNumber(le::GetF64(in + 2), std::string_view(shortest, len),
                                       f.decimals, num, sizeof num);
+        in += kSpooledNumberHead + len;
         if (n > f.width) {
           return Status::Fail(ErrorCode::Internal, column(i) + ", " + recordLabel(recordIndex) +
                                                        ": the number does not fit its field");
@@ -511,6 +530,8 @@ class DbaseWriter final : public Writer {
   size_t recordBound_ = 1;
   std::unique_ptr<Scratch> scratch_;
   uint64_t recordCount_ = 0;
+  SpoolMarks marks_;
+  size_t recordLength_ = 1;  // the final one, once finish() has chosen the widths
   std::vector<uint8_t> buf_;  // the record being spooled
   std::u32string decoded_;
   std::string encoded_;
