@@ -147,13 +147,16 @@ struct FieldStats {
   uint64_t smallestRecord = 0;
 };
 
-// Spool layout of one value: C u8 length + bytes; N u8 (0 blank, 1 number) + u8 length of the
-// shortest text + f64 + that text; D 8 bytes. A record is assembled in place in one buffer as
-// wide as the widest record can be, and goes to the spool in one write.
-constexpr size_t kSpooledNumberHead = 10;
-constexpr size_t kSpooledNumberBound = kSpooledNumberHead + sizeof(NumberShape::shortest);
+// Spool layout of one value, as small as it goes, since a large table's spool is read back
+// from its scratch file at the close: C u8 length + bytes; N u8 0 (blank), or u8 n and the
+// number's shortest text of n bytes (the common numbers, which that text gives back exactly),
+// or kSpooledDouble and the f64; D u32 YYYYMMDD, 0 blank. A record is assembled in place in
+// one buffer as wide as the widest record can be, and goes to the spool in one write.
+constexpr uint8_t kSpooledDouble = 0xFF;
+static_assert(sizeof(NumberShape::shortest) < kSpooledDouble);
+constexpr size_t kSpooledNumberBound = 1 + std::max<size_t>(sizeof(NumberShape::shortest), 8);
 constexpr size_t kSpooledTextBound = 1 + kMaxTextLength;
-constexpr size_t kSpooledDate = 8;
+constexpr size_t kSpooledDate = 4;
 class DbaseWriter final : public Writer, private PieceLayout {
  public:
   DbaseWriter(WriterHost& host, const Format& format) : host_(host), format_(format) {}
@@ -334,8 +337,7 @@ class DbaseWriter final : public Writer, private PieceLayout {
       number = ParseNumberText(v.text);  // a text that is no number leaves the field blank
     }
     if (!number) {
-      std::memset(at, 0, kSpooledNumberHead);
-      at += kSpooledNumberHead;
+      *at++ = 0;
       return Status::Ok();
     }
     double x = *number == 0.0 ? 0.0 : *number;  // no negative zero
@@ -363,18 +365,21 @@ class DbaseWriter final : public Writer, private PieceLayout {
     }
     raiseBound(i, static_cast<size_t>(st.intLength));
     // The shortest text made for the shape goes along, so finish() need not make it again.
-    at[0] = 1;
-    at[1] = shape.shortestLength;
-    le::StoreF64(at + 2, x);
-    std::memcpy(at + kSpooledNumberHead, shape.shortest, shape.shortestLength);
-    at += kSpooledNumberHead + shape.shortestLength;
+    if (shape.shortestLength > 0) {
+      *at++ = shape.shortestLength;
+      std::memcpy(at, shape.shortest, shape.shortestLength);
+      at += shape.shortestLength;
+    } else {
+      *at++ = kSpooledDouble;
+      le::StoreF64(at, x);
+      at += 8;
+    }
     return Status::Ok();
   }
 
   // Moves `at` past the spooled value.
   Status putDate(size_t i, const Value& v, uint64_t recordIndex, uint8_t*& at) {
-    char ymd[kSpooledDate];
-    std::fill(ymd, ymd + 8, ' ');
+    uint32_t ymd = 0;  // blank
     if (v.kind == ValueKind::Number) {
       const std::optional<CivilDate> date = DateValueToCivil(v.number);
       if (!date || date->year < 1 || date->year > 9999) {
@@ -382,13 +387,15 @@ class DbaseWriter final : public Writer, private PieceLayout {
                             column(i) + ", " + recordLabel(recordIndex) + ": " + format_.title +
                                 " holds dates of the years 1 to 9999 only");
       }
-      PutDigits(date->year, 4, ymd);
-      PutDigits(date->month, 2, ymd + 4);
-      PutDigits(date->day, 2, ymd + 6);
+      ymd = static_cast<uint32_t>(date->year * 10000 + date->month * 100 + date->day);
     } else if (v.kind == ValueKind::Text) {
-      if (!ParseDateText(v.text, ymd)) std::fill(ymd, ymd + 8, ' ');
+      char digits[8];
+      int read = 0;
+      if (ParseDateText(v.text, digits) && ReadDigits(std::string_view(digits, 8), read)) {
+        ymd = static_cast<uint32_t>(read);
+      }
     }
-    std::memcpy(at, ymd, kSpooledDate);
+    le::StoreU32(at, ymd);
     at += kSpooledDate;
     return Status::Ok();
   }
@@ -491,25 +498,32 @@ class DbaseWriter final : public Writer, private PieceLayout {
         in += 1 + len;
         return Status::Ok();
       }
-      case VarType::Date:
+      case VarType::Date: {
         if (left < kSpooledDate) return Ended();
-        std::memcpy(dst, in, kSpooledDate);
+        const uint32_t ymd = le::GetU32(in);
         in += kSpooledDate;
+        if (ymd != 0) PutDigits(static_cast<int>(ymd), 8, dst);  // else blank
         return Status::Ok();
+      }
       case VarType::Numeric: {
-        // A flag (0: blank), the length of the shortest text, the number, the shortest text.
-        if (left < kSpooledNumberHead) return Ended();
-        if (in[0] == 0) {
-          in += kSpooledNumberHead;
+        if (left < 1) return Ended();
+        const uint8_t tag = in[0];
+        if (tag == 0) {
+          ++in;
           return Status::Ok();
         }
-        const uint8_t len = in[1];
-        if (left - kSpooledNumberHead < len) return Ended();
-        const auto* shortest = reinterpret_cast<const char*>(in + kSpooledNumberHead);
         char num[48];
-        const size_t n = FormatNumber(le::GetF64(in + 2), std::string_view(shortest, len),
-                                      f.decimals, num, sizeof num);
-        in += kSpooledNumberHead + len;
+        size_t n = 0;
+        if (tag == kSpooledDouble) {
+          if (left < 9) return Ended();
+          n = FormatNumber(le::GetF64(in + 1), f.decimals, num, sizeof num);
+          in += 9;
+        } else {
+          if (left - 1 < tag) return Ended();
+          const std::string_view shortest(reinterpret_cast<const char*>(in + 1), tag);
+          n = FormatShortestText(shortest, f.decimals, num, sizeof num);
+          in += 1 + tag;
+        }
         if (n > f.width) {
           return Status::Fail(ErrorCode::Internal, column(i) + ", " + recordLabel(recordIndex) +
                                                        ": the number does not fit its field");
@@ -564,6 +578,15 @@ size_t ShortFixedText(double value, std::string_view shortest, int decimals, cha
   char* p = std::copy(begin, end, out);
   if (have == 0 && decimals > 0) *p++ = '.';
   std::fill(p, p + (decimals - have), '0');
+  return n;
+}
+
+size_t WithoutNegativeZero(char* out, size_t n) {
+  if (n > 0 && out[0] == '-' &&
+      std::none_of(out, out + n, [](char c) { return c >= '1' && c <= '9'; })) {
+    std::copy(out + 1, out + n, out);  // -0.00 is 0.00
+    --n;
+  }
   return n;
 }
 
@@ -714,12 +737,22 @@ size_t FormatNumber(double value, std::string_view shortest, int decimals, char*
     if (r.ec != std::errc()) return 0;
     n = static_cast<size_t>(r.ptr - out);
   }
-  if (n > 0 && out[0] == '-' &&
-      std::none_of(out, out + n, [](char c) { return c >= '1' && c <= '9'; })) {
-    std::copy(out + 1, out + n, out);  // -0.00 is 0.00
-    --n;
+  return WithoutNegativeZero(out, n);
+}
+
+size_t FormatShortestText(std::string_view shortest, int decimals, char* out, size_t capacity) {
+  // |value| < 10^integerDigits, so below 15 digits in all |value| * 10^decimals < 10^15 without
+  // the value itself, and padding its shortest text is what FormatNumber does.
+  const size_t point = std::min(shortest.find('.'), shortest.size());
+  const size_t integerDigits = point - (!shortest.empty() && shortest[0] == '-' ? 1 : 0);
+  if (decimals >= 0 && integerDigits + static_cast<size_t>(decimals) < 15) {
+    if (size_t n = ShortFixedText(0.0, shortest, decimals, out, capacity); n != 0) {
+      return WithoutNegativeZero(out, n);
+    }
   }
-  return n;
+  double value = 0.0;
+  std::from_chars(shortest.data(), shortest.data() + shortest.size(), value);
+  return FormatNumber(value, shortest, decimals, out, capacity);
 }
 
 std::unique_ptr<Writer> MakeWriter(WriterHost& host, const Format& format) {
