@@ -12,7 +12,7 @@ namespace {
 size_t pieceBytes = kDefaultPieceBytes;
 unsigned fixedWorkers = 0;
 // Beyond this the calling thread's reads and writes are the slower part anyway.
-constexpr unsigned kMaxWorkers = 6;
+constexpr unsigned kMaxWorkers = 4;
 
 struct Piece {
   uint64_t first = 0, end = 0;  // records [first, end)

@@ -48,7 +48,7 @@ Status LayOutSpool(Scratch& spool, const SpoolMarks& marks, uint64_t records,
                    const PieceLayout& layout, Sink& out);
 
 // A piece holds whole marks, about this many bytes of spool and output together.
-inline constexpr size_t kDefaultPieceBytes = size_t{1} << 20;
+inline constexpr size_t kDefaultPieceBytes = size_t{1} << 19;
 // Tests: smaller pieces (1: one mark each) and a fixed number of worker threads (0: chosen
 // from the processors; 1 and more: that many, even for a table of one piece).
 void SetSpoolPieceBytes(size_t bytes);
