@@ -1,6 +1,7 @@
 // The shared dBase writer: records go to a scratch file as they come, with each field's
 // longest value noted; finish() chooses the widths and decimals, writes the header and then
-// copies the records once from the scratch file into their fixed-width form.
+// copies the records once from the scratch file into their fixed-width form, in pieces laid
+// out on worker threads (spool_pieces.h).
 #include "engine/dbase_common.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@
 #include <unordered_set>
 
 #include "engine/date_hub.h"
-#include "engine/scratch_reader.h"
+#include "engine/spool_pieces.h"
 #include "engine/text_notes.h"
 #include "engine/value_text.h"
 
@@ -146,16 +147,17 @@ struct FieldStats {
   uint64_t smallestRecord = 0;
 };
 
-// Spool layout of one value: C u8 length + bytes; N u8 (0 blank, 1 number) + u8 length of the
-// shortest text + f64 + that text; D 8 bytes. A record is assembled in place in one buffer as
-// wide as the widest record can be, and goes to the spool in one write.
-constexpr size_t kSpooledNumberHead = 10;
-constexpr size_t kSpooledNumberBound = kSpooledNumberHead + sizeof(NumberShape::shortest);
+// Spool layout of one value, as small as it goes, since a large table's spool is read back
+// from its scratch file at the close: C u8 length + bytes; N u8 0 (blank), or u8 n and the
+// number's shortest text of n bytes (the common numbers, which that text gives back exactly),
+// or kSpooledDouble and the f64; D u32 YYYYMMDD, 0 blank. A record is assembled in place in
+// one buffer as wide as the widest record can be, and goes to the spool in one write.
+constexpr uint8_t kSpooledDouble = 0xFF;
+static_assert(sizeof(NumberShape::shortest) < kSpooledDouble);
+constexpr size_t kSpooledNumberBound = 1 + std::max<size_t>(sizeof(NumberShape::shortest), 8);
 constexpr size_t kSpooledTextBound = 1 + kMaxTextLength;
-constexpr size_t kSpooledDate = 8;
-// The table is written in blocks of whole records at least this large.
-constexpr size_t kOutputBlock = 256 * 1024;
-class DbaseWriter final : public Writer {
+constexpr size_t kSpooledDate = 4;
+class DbaseWriter final : public Writer, private PieceLayout {
  public:
   DbaseWriter(WriterHost& host, const Format& format) : host_(host), format_(format) {}
 
@@ -229,7 +231,9 @@ class DbaseWriter final : public Writer {
     // Widths only grow, so a record that is already too long is reported at once.
     if (recordBound_ > format_.maxRecordLength) return recordTooLong(recordBound_);
     ++recordCount_;
-    return scratch_->write(buf_.data(), static_cast<size_t>(at - buf_.data()));
+    Status s = scratch_->write(buf_.data(), static_cast<size_t>(at - buf_.data()));
+    if (s.ok()) marks_.recordSpooled(recordCount_, scratch_->size());
+    return s;
   }
 
   uint64_t recordLimit() const override { return format_.maxRecords; }
@@ -253,33 +257,11 @@ class DbaseWriter final : public Writer {
                                             static_cast<uint16_t>(recordLength), host_.today());
     Status s = out.write(header.data(), header.size());
     if (!s.ok()) return s;
-    s = scratch_->rewind();
+    recordLength_ = recordLength;
+    s = LayOutSpool(*scratch_, marks_, recordCount_, *this, out);
     if (!s.ok()) return s;
-
-    ScratchReader in(*scratch_);
-    // Whole records are laid out side by side in one block, which goes out in one write.
-    const size_t perBlock = std::max<size_t>(1, kOutputBlock / recordLength);
-    std::vector<char> block(perBlock * recordLength + 1);
-    size_t used = 0;
-    for (uint64_t r = 0; r < recordCount_; ++r) {
-      if (used + recordLength > perBlock * recordLength) {
-        s = out.write(block.data(), used);
-        if (!s.ok()) return s;
-        used = 0;
-      }
-      char* line = block.data() + used;
-      std::memset(line, ' ', recordLength);
-      line[0] = static_cast<char>(kRecordFlag);
-      char* at = line + 1;
-      for (size_t i = 0; i < fields_.size(); ++i) {
-        s = copyField(in, i, r, at);
-        if (!s.ok()) return s;
-        at += fields_[i].width;
-      }
-      used += recordLength;
-    }
-    block[used++] = static_cast<char>(kEndOfFile);
-    return out.write(block.data(), used);
+    const char end = static_cast<char>(kEndOfFile);
+    return out.write(&end, 1);
   }
 
  private:
@@ -355,8 +337,7 @@ class DbaseWriter final : public Writer {
       number = ParseNumberText(v.text);  // a text that is no number leaves the field blank
     }
     if (!number) {
-      std::memset(at, 0, kSpooledNumberHead);
-      at += kSpooledNumberHead;
+      *at++ = 0;
       return Status::Ok();
     }
     double x = *number == 0.0 ? 0.0 : *number;  // no negative zero
@@ -384,18 +365,21 @@ class DbaseWriter final : public Writer {
     }
     raiseBound(i, static_cast<size_t>(st.intLength));
     // The shortest text made for the shape goes along, so finish() need not make it again.
-    at[0] = 1;
-    at[1] = shape.shortestLength;
-    le::StoreF64(at + 2, x);
-    std::memcpy(at + kSpooledNumberHead, shape.shortest, shape.shortestLength);
-    at += kSpooledNumberHead + shape.shortestLength;
+    if (shape.shortestLength > 0) {
+      *at++ = shape.shortestLength;
+      std::memcpy(at, shape.shortest, shape.shortestLength);
+      at += shape.shortestLength;
+    } else {
+      *at++ = kSpooledDouble;
+      le::StoreF64(at, x);
+      at += 8;
+    }
     return Status::Ok();
   }
 
   // Moves `at` past the spooled value.
   Status putDate(size_t i, const Value& v, uint64_t recordIndex, uint8_t*& at) {
-    char ymd[kSpooledDate];
-    std::fill(ymd, ymd + 8, ' ');
+    uint32_t ymd = 0;  // blank
     if (v.kind == ValueKind::Number) {
       const std::optional<CivilDate> date = DateValueToCivil(v.number);
       if (!date || date->year < 1 || date->year > 9999) {
@@ -403,13 +387,15 @@ class DbaseWriter final : public Writer {
                             column(i) + ", " + recordLabel(recordIndex) + ": " + format_.title +
                                 " holds dates of the years 1 to 9999 only");
       }
-      PutDigits(date->year, 4, ymd);
-      PutDigits(date->month, 2, ymd + 4);
-      PutDigits(date->day, 2, ymd + 6);
+      ymd = static_cast<uint32_t>(date->year * 10000 + date->month * 100 + date->day);
     } else if (v.kind == ValueKind::Text) {
-      if (!ParseDateText(v.text, ymd)) std::fill(ymd, ymd + 8, ' ');
+      char digits[8];
+      int read = 0;
+      if (ParseDateText(v.text, digits) && ReadDigits(std::string_view(digits, 8), read)) {
+        ymd = static_cast<uint32_t>(read);
+      }
     }
-    std::memcpy(at, ymd, kSpooledDate);
+    le::StoreU32(at, ymd);
     at += kSpooledDate;
     return Status::Ok();
   }
@@ -464,33 +450,80 @@ class DbaseWriter final : public Writer {
                             " decimals (the column's largest numbers leave no room for more)");
   }
 
-  Status copyField(ScratchReader& in, size_t i, uint64_t recordIndex, char* dst) {
+  size_t outputSize(uint64_t first, uint64_t end) const override {
+    return static_cast<size_t>(end - first) * recordLength_;
+  }
+
+  // Runs on the close's worker threads: reads nothing but the fields and the piece.
+  Status layOut(const uint8_t* in, size_t inSize, uint64_t first, uint64_t end,
+                uint8_t* out) const override {
+    const uint8_t* const stop = in + inSize;
+    std::memset(out, ' ', outputSize(first, end));
+    char* line = reinterpret_cast<char*>(out);
+    for (uint64_t r = first; r < end; ++r, line += recordLength_) {
+      line[0] = static_cast<char>(kRecordFlag);
+      char* at = line + 1;
+      for (size_t i = 0; i < fields_.size(); ++i) {
+        Status s = copyField(in, stop, i, r, at);
+        if (!s.ok()) return s;
+        at += fields_[i].width;
+      }
+    }
+    if (in != stop) {
+      return Status::Fail(ErrorCode::Internal, "the spooled records do not fill their piece");
+    }
+    return Status::Ok();
+  }
+
+  static Status Ended() {
+    return Status::Fail(ErrorCode::Internal, "the scratch file ended early");
+  }
+
+  // Moves `in` past the spooled value.
+  Status copyField(const uint8_t*& in, const uint8_t* stop, size_t i, uint64_t recordIndex,
+                   char* dst) const {
     const Field& f = fields_[i];
+    const auto left = static_cast<size_t>(stop - in);
     switch (variables_[i].type) {
       case VarType::Text: {
-        uint8_t len = 0;
-        Status s = in.read(&len, 1);
-        if (!s.ok()) return s;
-        // The field is as wide as its longest text: read straight into the line, left-aligned
-        // on the blanks already there.
+        if (left < 1 || left - 1 < in[0]) return Ended();
+        const uint8_t len = in[0];
+        // The field is as wide as its longest text: copied straight into the line,
+        // left-aligned on the blanks already there.
         if (len > f.width) {
           return Status::Fail(ErrorCode::Internal, column(i) + ", " + recordLabel(recordIndex) +
                                                        ": the text does not fit its field");
         }
-        return in.read(dst, len);
+        std::memcpy(dst, in + 1, len);
+        in += 1 + len;
+        return Status::Ok();
       }
-      case VarType::Date: return in.read(dst, 8);
+      case VarType::Date: {
+        if (left < kSpooledDate) return Ended();
+        const uint32_t ymd = le::GetU32(in);
+        in += kSpooledDate;
+        if (ymd != 0) PutDigits(static_cast<int>(ymd), 8, dst);  // else blank
+        return Status::Ok();
+      }
       case VarType::Numeric: {
-        // A flag (0: blank), the length of the shortest text, the number, the shortest text.
-        uint8_t raw[10];
-        Status s = in.read(raw, sizeof raw);
-        if (!s.ok() || raw[0] == 0) return s;
-        char shortest[256];
-        s = in.read(shortest, raw[1]);
-        if (!s.ok()) return s;
+        if (left < 1) return Ended();
+        const uint8_t tag = in[0];
+        if (tag == 0) {
+          ++in;
+          return Status::Ok();
+        }
         char num[48];
-        const size_t n = FormatNumber(le::GetF64(raw + 2), std::string_view(shortest, raw[1]),
-                                      f.decimals, num, sizeof num);
+        size_t n = 0;
+        if (tag == kSpooledDouble) {
+          if (left < 9) return Ended();
+          n = FormatNumber(le::GetF64(in + 1), f.decimals, num, sizeof num);
+          in += 9;
+        } else {
+          if (left - 1 < tag) return Ended();
+          const std::string_view shortest(reinterpret_cast<const char*>(in + 1), tag);
+          n = FormatShortestText(shortest, f.decimals, num, sizeof num);
+          in += 1 + tag;
+        }
         if (n > f.width) {
           return Status::Fail(ErrorCode::Internal, column(i) + ", " + recordLabel(recordIndex) +
                                                        ": the number does not fit its field");
@@ -511,6 +544,8 @@ class DbaseWriter final : public Writer {
   size_t recordBound_ = 1;
   std::unique_ptr<Scratch> scratch_;
   uint64_t recordCount_ = 0;
+  SpoolMarks marks_;
+  size_t recordLength_ = 1;  // the final one, once finish() has chosen the widths
   std::vector<uint8_t> buf_;  // the record being spooled
   std::u32string decoded_;
   std::string encoded_;
@@ -543,6 +578,15 @@ size_t ShortFixedText(double value, std::string_view shortest, int decimals, cha
   char* p = std::copy(begin, end, out);
   if (have == 0 && decimals > 0) *p++ = '.';
   std::fill(p, p + (decimals - have), '0');
+  return n;
+}
+
+size_t WithoutNegativeZero(char* out, size_t n) {
+  if (n > 0 && out[0] == '-' &&
+      std::none_of(out, out + n, [](char c) { return c >= '1' && c <= '9'; })) {
+    std::copy(out + 1, out + n, out);  // -0.00 is 0.00
+    --n;
+  }
   return n;
 }
 
@@ -693,12 +737,22 @@ size_t FormatNumber(double value, std::string_view shortest, int decimals, char*
     if (r.ec != std::errc()) return 0;
     n = static_cast<size_t>(r.ptr - out);
   }
-  if (n > 0 && out[0] == '-' &&
-      std::none_of(out, out + n, [](char c) { return c >= '1' && c <= '9'; })) {
-    std::copy(out + 1, out + n, out);  // -0.00 is 0.00
-    --n;
+  return WithoutNegativeZero(out, n);
+}
+
+size_t FormatShortestText(std::string_view shortest, int decimals, char* out, size_t capacity) {
+  // |value| < 10^integerDigits, so below 15 digits in all |value| * 10^decimals < 10^15 without
+  // the value itself, and padding its shortest text is what FormatNumber does.
+  const size_t point = std::min(shortest.find('.'), shortest.size());
+  const size_t integerDigits = point - (!shortest.empty() && shortest[0] == '-' ? 1 : 0);
+  if (decimals >= 0 && integerDigits + static_cast<size_t>(decimals) < 15) {
+    if (size_t n = ShortFixedText(0.0, shortest, decimals, out, capacity); n != 0) {
+      return WithoutNegativeZero(out, n);
+    }
   }
-  return n;
+  double value = 0.0;
+  std::from_chars(shortest.data(), shortest.data() + shortest.size(), value);
+  return FormatNumber(value, shortest, decimals, out, capacity);
 }
 
 std::unique_ptr<Writer> MakeWriter(WriterHost& host, const Format& format) {

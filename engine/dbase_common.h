@@ -67,6 +67,9 @@ bool ShapeNumber(double value, NumberShape& shape);
 size_t FormatNumber(double value, int decimals, char* out, size_t capacity);
 size_t FormatNumber(double value, std::string_view shortest, int decimals, char* out,
                     size_t capacity);
+// The same for the number whose shortest round-trip text in fixed notation is `shortest` (not
+// empty), read from it only when the text alone does not settle the result.
+size_t FormatShortestText(std::string_view shortest, int decimals, char* out, size_t capacity);
 
 // A field of the final table.
 struct Field {

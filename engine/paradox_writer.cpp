@@ -8,7 +8,8 @@
 //
 // Alpha fields are made as wide as their longest value, which is known only after the last
 // record: records are spooled to a scratch file in a compact form (numbers and dates already
-// encoded, texts with a length byte) and the table is laid out in finish(), in one pass.
+// encoded, texts with a length byte) and the table is laid out in finish(), in one pass, its
+// pieces on worker threads (spool_pieces.h).
 //
 // Field types: Numeric variables are N (8 bytes), Text variables A (1..255 bytes), Date
 // variables D (4 bytes). Values:
@@ -33,7 +34,7 @@
 
 #include "engine/le_bytes.h"
 #include "engine/paradox_values.h"
-#include "engine/scratch_reader.h"
+#include "engine/spool_pieces.h"
 #include "engine/text_codec.h"
 #include "engine/text_notes.h"
 
@@ -57,8 +58,6 @@ constexpr uint8_t kTypeDate = 0x02;
 constexpr uint8_t kTypeNumber = 0x06;
 
 constexpr size_t kBlockSizes[] = {2048, 4096};
-// Blocks go to the output this many bytes at a time (a whole number of blocks).
-constexpr size_t kOutputRun = 256 * 1024;
 
 size_t RecordsPerBlock(size_t blockSize, size_t recordSize) {
   return recordSize == 0 ? 0 : (blockSize - kBlockHeaderSize) / recordSize;
@@ -100,7 +99,7 @@ std::string DateText(const CivilDate& d) {
   return pad(d.year, 4) + "-" + pad(d.month, 2) + "-" + pad(d.day, 2);
 }
 
-class ParadoxWriter final : public Writer {
+class ParadoxWriter final : public Writer, private PieceLayout {
  public:
   explicit ParadoxWriter(WriterHost& host) : host_(host) {}
 
@@ -127,13 +126,22 @@ class ParadoxWriter final : public Writer {
   bool NumberOf(const Value& v, double* number) const;
   Status PutText(const Value& v, size_t i, Field& f, uint64_t recordIndex, uint8_t*& at);
   le::Bytes Header(size_t recordSize, size_t blockSize, uint64_t blocks) const;
-  Status WriteBlocks(size_t recordSize, size_t blockSize, uint64_t blocks);
+  // Where record r's bytes start in the data blocks: its block's start for the first record
+  // of a block (the block header goes with it), the end of the last block for records_.
+  uint64_t DataOffset(uint64_t r) const;
+  size_t outputSize(uint64_t first, uint64_t end) const override;
+  Status layOut(const uint8_t* in, size_t inSize, uint64_t first, uint64_t end,
+                uint8_t* out) const override;
 
   WriterHost& host_;
   std::vector<Field> fields_;
   std::vector<std::string> names_;  // in the code page
   std::unique_ptr<Scratch> spool_;
+  SpoolMarks marks_;
   uint64_t records_ = 0;
+  // The table's layout, set by finish().
+  size_t recordSize_ = 0, blockSize_ = 0, perBlock_ = 0;
+  uint64_t blocks_ = 0;
   size_t fixedSize_ = 0;  // N and D fields
   size_t alphaSize_ = 0;  // A fields, each at least 1 byte
   Status failure_;
@@ -295,6 +303,7 @@ Status ParadoxWriter::record(std::span<const Value> values, uint64_t recordIndex
   Status s = spool_->write(spooled_.data(), static_cast<size_t>(at - spooled_.data()));
   if (!s.ok()) return Fail(s);
   ++records_;
+  marks_.recordSpooled(records_, spool_->size());
   return Status::Ok();
 }
 
@@ -382,48 +391,55 @@ le::Bytes ParadoxWriter::Header(size_t recordSize, size_t blockSize, uint64_t bl
   return h;
 }
 
-Status ParadoxWriter::WriteBlocks(size_t recordSize, size_t blockSize, uint64_t blocks) {
-  Status s = spool_->rewind();
-  if (!s.ok()) return s;
-  ScratchReader spool(*spool_);
-  const size_t perBlock = (blockSize - kBlockHeaderSize) / recordSize;
-  // Blocks are laid out side by side in one run, which goes out in one write.
-  const size_t blocksPerRun = kOutputRun / blockSize;
-  std::vector<uint8_t> run(blocksPerRun * blockSize);
-  size_t used = 0;
-  uint64_t left = records_;
-  for (uint64_t b = 1; b <= blocks; ++b) {
-    const size_t inBlock = static_cast<size_t>(std::min<uint64_t>(left, perBlock));
-    if (used == run.size()) {
-      s = host_.output().write(run.data(), used);
-      if (!s.ok()) return s;
-      used = 0;
+uint64_t ParadoxWriter::DataOffset(uint64_t r) const {
+  if (r == records_) return blocks_ * blockSize_;
+  const uint64_t block = r / perBlock_, slot = r % perBlock_;
+  return block * blockSize_ + (slot == 0 ? 0 : kBlockHeaderSize + slot * recordSize_);
+}
+
+size_t ParadoxWriter::outputSize(uint64_t first, uint64_t end) const {
+  return static_cast<size_t>(DataOffset(end) - DataOffset(first));
+}
+
+// Runs on the close's worker threads: reads nothing but the fields, the layout and the piece.
+Status ParadoxWriter::layOut(const uint8_t* in, size_t inSize, uint64_t first, uint64_t end,
+                             uint8_t* out) const {
+  const uint8_t* const stop = in + inSize;
+  const uint64_t base = DataOffset(first);
+  std::memset(out, 0, outputSize(first, end));  // blanks and the blocks' unused ends are NUL
+  const auto ended = [] {
+    return Status::Fail(ErrorCode::Internal, "the scratch file ended early");
+  };
+  for (uint64_t r = first; r < end; ++r) {
+    uint8_t* at = out + (DataOffset(r) - base);
+    if (r % perBlock_ == 0) {
+      const uint64_t b = r / perBlock_ + 1;  // blocks count from 1
+      const auto inBlock = static_cast<size_t>(std::min<uint64_t>(records_ - r, perBlock_));
+      le::StoreU16(at, static_cast<uint16_t>(b < blocks_ ? b + 1 : 0));  // next block
+      le::StoreU16(at + 2, static_cast<uint16_t>(b - 1));                 // previous block
+      le::StoreU16(at + 4,
+                   static_cast<uint16_t>(static_cast<int16_t>((inBlock - 1) * recordSize_)));
+      at += kBlockHeaderSize;
     }
-    uint8_t* block = run.data() + used;
-    used += blockSize;
-    std::memset(block, 0, blockSize);
-    le::StoreU16(block, static_cast<uint16_t>(b < blocks ? b + 1 : 0));  // next block
-    le::StoreU16(block + 2, static_cast<uint16_t>(b - 1));                // previous block
-    le::StoreU16(block + 4,
-                 static_cast<uint16_t>(static_cast<int16_t>((inBlock - 1) * recordSize)));
-    uint8_t* at = block + kBlockHeaderSize;
-    for (size_t r = 0; r < inBlock; ++r) {
-      for (const Field& f : fields_) {
-        if (f.type == VarType::Text) {
-          uint8_t length = 0;
-          s = spool.read(&length, 1);
-          if (s.ok()) s = spool.read(at, length);
-          at += std::max<size_t>(f.width, 1);  // the rest stays NUL
-        } else {
-          s = spool.read(at, f.width);
-          at += f.width;
-        }
-        if (!s.ok()) return s;
+    for (const Field& f : fields_) {
+      const auto left = static_cast<size_t>(stop - in);
+      if (f.type == VarType::Text) {
+        if (left < 1 || left - 1 < in[0]) return ended();
+        std::memcpy(at, in + 1, in[0]);
+        in += 1 + in[0];
+        at += std::max<size_t>(f.width, 1);  // the rest stays NUL
+      } else {
+        if (left < f.width) return ended();
+        std::memcpy(at, in, f.width);
+        in += f.width;
+        at += f.width;
       }
     }
-    left -= inBlock;
   }
-  return used == 0 ? Status::Ok() : host_.output().write(run.data(), used);
+  if (in != stop) {
+    return Status::Fail(ErrorCode::Internal, "the spooled records do not fill their piece");
+  }
+  return Status::Ok();
 }
 
 Status ParadoxWriter::finish() {
@@ -436,11 +452,13 @@ Status ParadoxWriter::finish() {
                              std::to_string(records_) + " records of " + std::to_string(recordSize) +
                                  " bytes do not fit a Paradox table"));
   }
-  const size_t perBlock = (blockSize - kBlockHeaderSize) / recordSize;
-  const uint64_t blocks = (records_ + perBlock - 1) / perBlock;
-  const le::Bytes header = Header(recordSize, blockSize, blocks);
+  recordSize_ = recordSize;
+  blockSize_ = blockSize;
+  perBlock_ = (blockSize - kBlockHeaderSize) / recordSize;
+  blocks_ = (records_ + perBlock_ - 1) / perBlock_;
+  const le::Bytes header = Header(recordSize, blockSize, blocks_);
   Status s = host_.output().write(header.data(), header.size());
-  if (s.ok()) s = WriteBlocks(recordSize, blockSize, blocks);
+  if (s.ok()) s = LayOutSpool(*spool_, marks_, records_, *this, host_.output());
   if (!s.ok()) return Fail(s);
   return Status::Ok();
 }

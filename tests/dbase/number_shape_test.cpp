@@ -20,6 +20,7 @@
 namespace {
 
 using tblw::dbase::FormatNumber;
+using tblw::dbase::FormatShortestText;
 using tblw::dbase::NumberShape;
 using tblw::dbase::ShapeNumber;
 
@@ -71,7 +72,8 @@ std::string DefinedText(double v, int decimals) {
   return text;
 }
 
-// Also from the shortest text the shape kept, which must be the shortest round-trip text.
+// Also from the shortest text the shape kept, which must be the shortest round-trip text, with
+// the value and without it.
 void ExpectDefinedText(double v) {
   NumberShape shape;
   ASSERT_TRUE(ShapeNumber(v, shape)) << v;
@@ -87,6 +89,11 @@ void ExpectDefinedText(double v) {
     ASSERT_EQ(std::string(buf, n), DefinedText(v, decimals)) << v << " with " << decimals;
     const size_t m = FormatNumber(v, kept, decimals, buf, sizeof buf);
     ASSERT_EQ(std::string(buf, m), DefinedText(v, decimals)) << v << " with " << decimals;
+    // The spool keeps the shortest text alone, and the close writes the number from it.
+    if (!kept.empty()) {
+      const size_t k = FormatShortestText(kept, decimals, buf, sizeof buf);
+      ASSERT_EQ(std::string(buf, k), DefinedText(v, decimals)) << kept << " with " << decimals;
+    }
   }
 }
 
