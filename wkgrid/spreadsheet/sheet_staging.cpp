@@ -15,7 +15,9 @@
 namespace wk {
 namespace {
 
-constexpr uint32_t NoKept = UINT32_MAX;
+constexpr uint64_t NoKept = UINT64_MAX;
+// A boolean while staged: a number 1 or 0 shown TRUE or FALSE.
+constexpr uint8_t BooleanKind = 0xB0;
 // The worksheet's size limit, as counted by a spreadsheet whose first row may be titles.
 constexpr int64_t MostRows = int64_t{INT32_MAX} + 1;
 
@@ -38,7 +40,19 @@ bool SheetStaging::Fits(int64_t row, int64_t column) const {
   return row >= 1 && column >= 1 && row <= MostRows && column <= MaxColumns;
 }
 
-bool SheetStaging::Add(int64_t row, int64_t column, const Entry& entry) {
+void SheetStaging::Entries::push_back(const Entry& e) {
+  if (size_ % BlockCells == 0 && size_ / BlockCells == blocks_.size())
+    blocks_.push_back(std::make_unique_for_overwrite<Entry[]>(BlockCells));
+  blocks_[size_ / BlockCells][size_ % BlockCells] = e;
+  ++size_;
+}
+
+void SheetStaging::Entries::clear() {
+  std::vector<std::unique_ptr<Entry[]>>().swap(blocks_);
+  size_ = 0;
+}
+
+bool SheetStaging::Add(int64_t row, int64_t column, Entry entry) {
   if (!Fits(row, column)) {
     error_ = "the sheet is larger than a worksheet can be (cell " + ColumnLetters(
                  static_cast<int32_t>(std::min<int64_t>(column, MaxColumns))) +
@@ -49,57 +63,102 @@ bool SheetStaging::Add(int64_t row, int64_t column, const Entry& entry) {
     error_ = TooMuchMemory();
     return false;
   }
+  entry.row = static_cast<uint32_t>(row);
+  entry.column = static_cast<uint16_t>(column - 1);
   try {
     entries_.push_back(entry);
   } catch (const std::bad_alloc&) {
     error_ = "not enough memory for the worksheet";
     return false;
   }
-  entries_.back().row = static_cast<uint32_t>(row);
-  entries_.back().column = static_cast<uint32_t>(column);
   rows_ = std::max(rows_, row);
   columns_ = std::max(columns_, column);
   return true;
 }
 
-uint32_t SheetStaging::KeepText(std::string_view utf8) {
+uint64_t SheetStaging::KeepText(std::string_view utf8) {
   // The stored form right away: the texts are kept as the worksheet will keep them.
   bool cut = false;
   const std::string stored = StoredFileText(utf8, &cut);
   return KeepStored(stored, cut);
 }
 
-uint32_t SheetStaging::KeepStored(std::string_view stored, bool cut) {
+uint64_t SheetStaging::KeepStored(std::string_view stored, bool cut) {
   if (cut) ++cut_;
-  if (texts_.size() + stored.size() + 4 >= NoKept) return NoKept - 1;
-  const uint32_t at = static_cast<uint32_t>(texts_.size());
-  const uint32_t n = static_cast<uint32_t>(stored.size());
-  char length[4];
-  std::memcpy(length, &n, 4);
-  texts_.append(length, 4);
-  texts_.append(stored);
-  return at;
+  return texts_.Keep(stored);
 }
 
-std::string_view SheetStaging::KeptText(uint32_t offset) const {
-  if (offset == NoKept || offset >= texts_.size()) return {};
-  uint32_t n = 0;
-  std::memcpy(&n, texts_.data() + offset, 4);
-  return std::string_view(texts_.data() + offset + 4, n);
+std::string_view SheetStaging::KeptText(uint64_t offset) const {
+  return offset == NoKept ? std::string_view() : texts_.At(offset);
 }
+
+uint64_t SheetStaging::Texts::Keep(std::string_view stored) {
+  // A stored text is at most MaxTextBytes, far below a block.
+  static_assert(MaxTextBytes + 4 <= BlockBytes);
+  const std::size_t need = 4 + stored.size();
+  if (BlockBytes - used_ < need) {
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(BlockBytes));
+    used_ = 0;
+  }
+  char* at = blocks_.back().get() + used_;
+  const auto n = static_cast<uint32_t>(stored.size());
+  std::memcpy(at, &n, 4);
+  if (n != 0) std::memcpy(at + 4, stored.data(), n);
+  const uint64_t offset = (blocks_.size() - 1) * uint64_t{BlockBytes} + used_;
+  used_ += need;
+  bytes_ += need;
+  return offset;
+}
+
+std::string_view SheetStaging::Texts::At(uint64_t offset) const {
+  const uint64_t block = offset / BlockBytes;
+  if (block >= blocks_.size()) return {};
+  const char* at = blocks_[block].get() + offset % BlockBytes;
+  uint32_t n = 0;
+  std::memcpy(&n, at, 4);
+  return std::string_view(at + 4, n);
+}
+
+void SheetStaging::Texts::clear() {
+  std::vector<std::unique_ptr<char[]>>().swap(blocks_);
+  used_ = BlockBytes;
+  bytes_ = 0;
+}
+
+namespace {
+
+// A staged cell of a number (or a boolean's 1 or 0) and of a kept text.
+template <typename Entry>
+Entry NumberEntry(double value, uint8_t kind, uint8_t dateKind) {
+  Entry e{};
+  e.number = value;
+  e.kind = kind;
+  e.dateKind = dateKind;
+  return e;
+}
+
+template <typename Entry>
+Entry TextEntry(uint64_t text, uint8_t kind) {
+  Entry e{};
+  e.text = text;
+  e.kind = kind;
+  return e;
+}
+
+}  // namespace
 
 bool SheetStaging::Number(int64_t row, int64_t column, double value, uint8_t dateKind) {
-  return Add(row, column, Entry{0, 0, value, NoKept, CELL_KIND_NUMBER, dateKind, 0});
+  return Add(row, column, NumberEntry<Entry>(value, CELL_KIND_NUMBER, dateKind));
 }
 
 bool SheetStaging::Boolean(int64_t row, int64_t column, bool value) {
-  return Add(row, column, Entry{0, 0, value ? 1.0 : 0.0, NoKept, CELL_KIND_NUMBER, 0, 1});
+  return Add(row, column, NumberEntry<Entry>(value ? 1.0 : 0.0, BooleanKind, 0));
 }
 
 bool SheetStaging::Text(int64_t row, int64_t column, std::string_view utf8) {
-  if (utf8.empty()) return Fits(row, column) || Add(row, column, Entry{});
+  if (utf8.empty()) return Fits(row, column) || Add(row, column, TextEntry<Entry>(NoKept, CELL_KIND_EMPTY));
   try {
-    return Add(row, column, Entry{0, 0, 0, KeepText(utf8), CELL_KIND_TEXT, 0, 0});
+    return Add(row, column, TextEntry<Entry>(KeepText(utf8), CELL_KIND_TEXT));
   } catch (const std::bad_alloc&) {
     error_ = "not enough memory for the worksheet";
     return false;
@@ -108,7 +167,7 @@ bool SheetStaging::Text(int64_t row, int64_t column, std::string_view utf8) {
 
 bool SheetStaging::Error(int64_t row, int64_t column, std::string_view text) {
   try {
-    return Add(row, column, Entry{0, 0, 0, KeepText(text), ErrorCellKind, 0, 0});
+    return Add(row, column, TextEntry<Entry>(KeepText(text), ErrorCellKind));
   } catch (const std::bad_alloc&) {
     error_ = "not enough memory for the worksheet";
     return false;
@@ -118,7 +177,7 @@ bool SheetStaging::Error(int64_t row, int64_t column, std::string_view text) {
 bool SheetStaging::StoredText(int64_t row, int64_t column, uint8_t kind, std::string_view stored,
                               bool cut) {
   try {
-    return Add(row, column, Entry{0, 0, 0, KeepStored(stored, cut), kind, 0, 0});
+    return Add(row, column, TextEntry<Entry>(KeepStored(stored, cut), kind));
   } catch (const std::bad_alloc&) {
     error_ = "not enough memory for the worksheet";
     return false;
@@ -126,12 +185,14 @@ bool SheetStaging::StoredText(int64_t row, int64_t column, uint8_t kind, std::st
 }
 
 void SheetStaging::DatesWithTimesInTheirColumns() {
-  std::vector<bool> timed(static_cast<std::size_t>(columns_) + 1, false);
-  for (const Entry& e : entries_)
+  std::vector<bool> timed(static_cast<std::size_t>(columns_), false);
+  entries_.ForEach([&](Entry& e) {
     if (e.kind == CELL_KIND_NUMBER && e.dateKind == DATE_KIND_DATE_TIME) timed[e.column] = true;
-  for (Entry& e : entries_)
+  });
+  entries_.ForEach([&](Entry& e) {
     if (e.kind == CELL_KIND_NUMBER && e.dateKind == DATE_KIND_DATE && timed[e.column])
       e.dateKind = DATE_KIND_DATE_TIME;
+  });
 }
 
 bool SheetStaging::Finish(const LoadPlan& plan, GsSheet* out, int64_t* textsCut) {
@@ -149,14 +210,14 @@ bool SheetStaging::Finish(const LoadPlan& plan, GsSheet* out, int64_t* textsCut)
     error_ = TooMuchMemory();
     return false;
   }
-  if (const MemoryFit fit = FitInMemory(columns_ * rows, texts_.size()); !fit.fits) {
+  if (const MemoryFit fit = FitInMemory(columns_ * rows, texts_.Bytes()); !fit.fits) {
     error_ = DoesNotFitMessage(columns_ * rows, fit.need);
     return false;
   }
   try {
     // What the worksheet shows for a cell, in the host text it keeps.
     auto shown = [&](const Entry& e) -> std::string {
-      if (e.kind == CELL_KIND_NUMBER && e.boolean) return e.number != 0 ? "TRUE" : "FALSE";
+      if (e.kind == BooleanKind) return e.number != 0 ? "TRUE" : "FALSE";
       if (e.kind == CELL_KIND_NUMBER)
         return GeneratedDisplay(e.number, e.dateKind != 0 ? 2 : 0, e.dateKind);
       return std::string(KeptText(e.text));
@@ -164,9 +225,9 @@ bool SheetStaging::Finish(const LoadPlan& plan, GsSheet* out, int64_t* textsCut)
     std::vector<std::string> titles;
     if (plan.header) {
       titles.resize(static_cast<std::size_t>(columns_));
-      for (const Entry& e : entries_) {
-        if (e.row == 1 && e.kind != CELL_KIND_EMPTY) titles[e.column - 1] = shown(e);
-      }
+      entries_.ForEach([&](const Entry& e) {
+        if (e.row == 1 && e.kind != CELL_KIND_EMPTY) titles[e.column] = shown(e);
+      });
     }
     TypingRules rules = plan.typing;
     if (!ResolveTextColumns(rules, titles, columns_, error_)) return false;
@@ -181,36 +242,38 @@ bool SheetStaging::Finish(const LoadPlan& plan, GsSheet* out, int64_t* textsCut)
     } else {
       for (int32_t c = 1; c <= columns_; ++c) sheet->SetTitle(c, sheet->AddText(ColumnLetters(c)));
     }
-    for (const Entry& e : entries_) {
-      if (plan.header && e.row == 1) continue;
+    entries_.ForEach([&](const Entry& e) {
+      if (plan.header && e.row == 1) return;
       const int32_t row = static_cast<int32_t>(plan.header ? e.row - 1 : e.row);
-      Cell* cell = sheet->At(static_cast<int32_t>(e.column), row);
+      const int32_t column = int32_t{e.column} + 1;
+      Cell* cell = sheet->At(column, row);
       *cell = Cell{};
-      if (e.kind == CELL_KIND_EMPTY) continue;
-      const bool keepText =
-          rules.noTyping || (e.column <= rules.textColumns.size() && rules.textColumns[e.column - 1] != 0);
+      if (e.kind == CELL_KIND_EMPTY) return;
+      const bool keepText = rules.noTyping || (e.column < rules.textColumns.size() &&
+                                               rules.textColumns[e.column] != 0);
+      const bool number = e.kind == CELL_KIND_NUMBER || e.kind == BooleanKind;
       if (keepText || e.kind == CELL_KIND_TEXT) {
         const std::string text = keepText ? shown(e) : std::string(KeptText(e.text));
-        if (text.empty() || Listed(rules.emptyTexts, text)) continue;
+        if (text.empty() || Listed(rules.emptyTexts, text)) return;
         *cell = TextCell(CELL_KIND_TEXT, sheet->AddText(text));
-      } else if (e.kind == CELL_KIND_NUMBER) {
+      } else if (number) {
         cell->kind = CELL_KIND_NUMBER;
         cell->SetNumber(e.number);
         cell->dateKind = e.dateKind;
         cell->formatCategory = e.dateKind != 0 ? 2 : 0;
-        if (e.boolean) {
+        if (e.kind == BooleanKind) {
           cell->flags = HasDisplay;
           cell->SetText(sheet->AddNumberText(e.number, e.number != 0 ? "TRUE" : "FALSE"));
         }
       } else {
         *cell = TextCell(e.kind, sheet->AddText(KeptText(e.text)));
       }
-    }
+    });
     for (int64_t i = 0; i < cut_; ++i) sheet->CountTextCut();
     *textsCut = cut_;
     // The staging is no longer needed: its memory goes before the worksheet is handed on.
-    std::vector<Entry>().swap(entries_);
-    std::string().swap(texts_);
+    entries_.clear();
+    texts_.clear();
     *out = RegisterSheet(std::move(sheet));
   } catch (const std::bad_alloc&) {
     error_ = "not enough memory for the worksheet";

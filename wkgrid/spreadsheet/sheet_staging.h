@@ -7,7 +7,9 @@
 #ifndef GRIDSEND_WKGRID_SPREADSHEET_SHEET_STAGING_H
 #define GRIDSEND_WKGRID_SPREADSHEET_SHEET_STAGING_H
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,22 +52,59 @@ class SheetStaging {
   const std::string& ErrorText() const { return error_; }
 
  private:
+  // 16 bytes a cell: its number, or the offset of its kept text; where it lies; what it is.
   struct Entry {
+    union {
+      double number;
+      uint64_t text;  // offset in texts_, or NoKept
+    };
     uint32_t row;
-    uint32_t column;
-    double number;
-    uint32_t text;  // offset into texts_, or UINT32_MAX
-    uint8_t kind;
+    uint16_t column;   // counted from 0
+    uint8_t kind;      // a worksheet kind, ErrorCellKind or BooleanKind
     uint8_t dateKind;
-    uint8_t boolean;  // 1: a boolean, number 1 or 0
   };
-  bool Add(int64_t row, int64_t column, const Entry& entry);
-  uint32_t KeepText(std::string_view utf8);
-  uint32_t KeepStored(std::string_view stored, bool cut);
-  std::string_view KeptText(uint32_t offset) const;
+  // The cells in blocks of a fixed size, so that growing never copies them (a vector that
+  // doubles holds the old and the new copy for a moment: half as much again at the peak).
+  class Entries {
+   public:
+    static constexpr std::size_t BlockCells = std::size_t{1} << 15;
+    void push_back(const Entry& e);  // throws std::bad_alloc
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void clear();
+    template <typename F>
+    void ForEach(F&& f) {
+      for (std::size_t i = 0; i < size_; ++i) f(blocks_[i / BlockCells][i % BlockCells]);
+    }
 
-  std::vector<Entry> entries_;
-  std::string texts_;  // each kept text: 4 bytes of length and its bytes
+   private:
+    std::vector<std::unique_ptr<Entry[]>> blocks_;
+    std::size_t size_ = 0;
+  };
+
+  // The kept texts, each as 4 bytes of length and its bytes, in blocks of a fixed size (for
+  // the same reason): a text starts a new block where the last has no room for it.
+  class Texts {
+   public:
+    static constexpr std::size_t BlockBytes = std::size_t{1} << 20;
+    uint64_t Keep(std::string_view stored);  // its offset; throws std::bad_alloc
+    std::string_view At(uint64_t offset) const;
+    uint64_t Bytes() const { return bytes_; }
+    void clear();
+
+   private:
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t used_ = BlockBytes;  // in the last block
+    uint64_t bytes_ = 0;
+  };
+
+  bool Add(int64_t row, int64_t column, Entry entry);
+  uint64_t KeepText(std::string_view utf8);
+  uint64_t KeepStored(std::string_view stored, bool cut);
+  std::string_view KeptText(uint64_t offset) const;
+
+  Entries entries_;
+  Texts texts_;
   int64_t rows_ = 0;
   int64_t columns_ = 0;
   int64_t cut_ = 0;

@@ -172,15 +172,63 @@ struct StylesPart : XmlHandler {
 
 // A shared string in the form the worksheet keeps it (StoredFileText).
 struct SharedText {
-  std::string stored;
+  std::string_view stored;
   bool cut;
   bool empty;  // made from no text at all
+};
+
+// The shared strings, their bytes in one run: a workbook may hold hundreds of thousands.
+class SharedTextList {
+ public:
+  void push_back(std::string_view stored, bool cut, bool empty) {
+    refs_.push_back(Ref{bytes_.size(), static_cast<uint32_t>(stored.size()), cut, empty});
+    bytes_.append(stored);
+  }
+  // Appends the strings of a later chunk, emptying it.
+  void Take(SharedTextList& later) {
+    if (refs_.empty()) {
+      swap(later);
+      return;
+    }
+    const uint64_t base = bytes_.size();
+    bytes_.append(later.bytes_);
+    refs_.reserve(refs_.size() + later.refs_.size());
+    for (Ref r : later.refs_) {
+      r.at += base;
+      refs_.push_back(r);
+    }
+    later.clear();
+  }
+  std::size_t size() const { return refs_.size(); }
+  bool empty() const { return refs_.empty(); }
+  SharedText operator[](std::size_t i) const {
+    const Ref& r = refs_[i];
+    return SharedText{std::string_view(bytes_).substr(r.at, r.length), r.cut, r.empty};
+  }
+  void clear() {
+    std::string().swap(bytes_);
+    std::vector<Ref>().swap(refs_);
+  }
+  void swap(SharedTextList& other) {
+    bytes_.swap(other.bytes_);
+    refs_.swap(other.refs_);
+  }
+
+ private:
+  struct Ref {
+    uint64_t at;
+    uint32_t length;
+    bool cut;
+    bool empty;
+  };
+  std::string bytes_;
+  std::vector<Ref> refs_;
 };
 
 // Shared strings: the texts of each <si>, runs joined, phonetic readings left out. Cut after any
 // </si>, each chunk's texts following the last's.
 struct SharedStrings : ChunkHandler {
-  std::vector<SharedText> texts;
+  SharedTextList texts;
   std::string current;
   bool inItem = false, inText = false;
   int phonetic = 0;
@@ -200,7 +248,7 @@ struct SharedStrings : ChunkHandler {
     if (local == "si") {
       bool cut = false;
       std::string stored = StoredFileText(current, &cut);
-      texts.push_back(SharedText{std::move(stored), cut, current.empty()});
+      texts.push_back(stored, cut, current.empty());
       inItem = false;
     } else if (local == "rPh") {
       --phonetic;
@@ -232,8 +280,8 @@ struct SheetCells {
 
 struct StagedCells : SheetCells {
   SheetStaging& staging;
-  const std::vector<SharedText>& shared;
-  StagedCells(SheetStaging& s, const std::vector<SharedText>& sh) : staging(s), shared(sh) {}
+  const SharedTextList& shared;
+  StagedCells(SheetStaging& s, const SharedTextList& sh) : staging(s), shared(sh) {}
   bool Number(int64_t row, bool, int64_t column, double value, uint8_t dateKind) override {
     return staging.Number(row, column, value, dateKind);
   }
@@ -245,7 +293,7 @@ struct StagedCells : SheetCells {
                                  : staging.Text(row, column, text);
   }
   bool Shared(int64_t row, bool, int64_t column, std::size_t index) override {
-    const SharedText& t = shared[index];
+    const SharedText t = shared[index];
     if (t.empty) return staging.Fits(row, column) || staging.Text(row, column, {});
     return staging.StoredText(row, column, CELL_KIND_TEXT, t.stored, t.cut);
   }
@@ -440,7 +488,7 @@ struct RecordedCells : SheetCells {
   }
 
   // Into the staging, rows counted from base; base becomes the row the chunk ends on.
-  bool Replay(SheetStaging& staging, const std::vector<SharedText>& shared,
+  bool Replay(SheetStaging& staging, const SharedTextList& shared,
               int64_t& base) const {
     // Rows this far out are past every worksheet; the serial read reports them.
     constexpr int64_t Far = int64_t{1} << 52;
@@ -456,7 +504,7 @@ struct RecordedCells : SheetCells {
                                   std::string_view(texts).substr(c.text, c.length), c.cut != 0);
           break;
         case SharedOp: {
-          const SharedText& t = shared[static_cast<std::size_t>(c.number)];
+          const SharedText t = shared[static_cast<std::size_t>(c.number)];
           ok = t.empty ? staging.Fits(row, c.column) || staging.Text(row, c.column, {})
                        : staging.StoredText(row, c.column, CELL_KIND_TEXT, t.stored, t.cut);
           break;
@@ -494,19 +542,13 @@ struct SheetChunk : ChunkHandler {
 
 // The shared strings in chunks; false when they must be read on one thread.
 bool SharedStringsInChunks(ZipPackage& zip, const std::string& part,
-                           std::vector<SharedText>& texts) {
+                           SharedTextList& texts) {
   ChunkedParse how;
   how.rowEnd = "</si>";
   how.make = [](std::size_t, const ChunkHandler*) { return std::make_unique<SharedStrings>(); };
   how.take = [&](ChunkHandler& chunk) {
     auto& strings = static_cast<SharedStrings&>(chunk);
-    if (texts.empty()) {
-      texts = std::move(strings.texts);
-    } else {
-      texts.insert(texts.end(), std::make_move_iterator(strings.texts.begin()),
-                   std::make_move_iterator(strings.texts.end()));
-    }
-    std::vector<SharedText>().swap(strings.texts);
+    texts.Take(strings.texts);
     return true;
   };
   texts.clear();
@@ -515,7 +557,7 @@ bool SharedStringsInChunks(ZipPackage& zip, const std::string& part,
 
 // The sheet in chunks into the staging; false when it must be read on one thread.
 bool SheetInChunks(ZipPackage& zip, const std::string& part, SheetStaging& staging,
-                   const std::vector<SharedText>& shared, const std::vector<uint8_t>& formats,
+                   const SharedTextList& shared, const std::vector<uint8_t>& formats,
                    bool system1904) {
   ChunkedParse how;
   how.rowEnd = "</row>";
@@ -580,7 +622,7 @@ bool LoadXlsx(const char* path, const SheetChoice& choice, const LoadPlan& plan,
     SheetPart sheet(cells, strings.texts.size(), styles.formats, workbook.system1904);
     if (!ParsePart(zip, sheetPart, sheet, error)) return false;
   }
-  std::vector<SharedText>().swap(strings.texts);
+  strings.texts.clear();
   if (!staging->Finish(plan, out, textsCut)) {
     error = staging->ErrorText();
     return false;
