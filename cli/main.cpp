@@ -2,9 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/allocator.h"
 #include "cli/run.h"
 
 int main(int argc, char** argv) {
+  gs::cli::TuneAllocator();
   std::vector<std::string> args(argv + 1, argv + argc);
   return gs::cli::Run(args);
 }
