@@ -265,14 +265,17 @@ bool Take(Pipeline& p) {
 }  // namespace
 
 unsigned ChunkThreads() {
+  // XML costs several times a delimited file's bytes to parse, so a workbook takes up to twice
+  // the delimited loader's threads; the chunks in flight stay bounded whatever their number.
   unsigned threads = TheLoadTuning().threads;
-  if (threads == 0) threads = std::min(std::thread::hardware_concurrency(), MaxLoadThreads);
+  if (threads == 0) threads = std::min(std::thread::hardware_concurrency(), 2 * MaxLoadThreads);
   return threads;
 }
 
 bool ParseInChunks(ZipPackage& zip, const std::string& part, const ChunkedParse& how) {
   const unsigned parsers = std::max(ChunkThreads(), 2u) - 1;
-  Pipeline p(how, 2 * std::size_t{parsers} + 2);
+  // Two chunks a parser, at most 16 in all (4 MiB of XML and their cells).
+  Pipeline p(how, std::min<std::size_t>(2 * std::size_t{parsers} + 2, 16));
   std::vector<std::thread> threads;
   bool ok = true;
   try {

@@ -39,7 +39,7 @@ struct ChunkedParse {
 };
 
 // The threads a load may parse on (the load's tuning, else the processors, at most
-// MaxLoadThreads); below 2, parts are parsed serially.
+// twice MaxLoadThreads); below 2, parts are parsed serially.
 unsigned ChunkThreads();
 
 // False when the part could not be parsed in chunks, whatever the reason: the caller then
