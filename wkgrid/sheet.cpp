@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/memory_room.h"
+#include "wkgrid/share_on_threads.h"
 #include "wkgrid/utf8_text.h"
 
 namespace wk {
@@ -179,6 +180,43 @@ double Sheet::NumberBefore(TextOffset offset) const {
   if (offset >= NumberPrefixBytes && offset < arena_.size())
     std::memcpy(&d, arena_.data() + (offset - NumberPrefixBytes), sizeof d);
   return d;
+}
+
+void Sheet::NoteColumnShapes(unsigned threads) {
+  shapes_.clear();
+  const std::size_t columns = static_cast<std::size_t>(columns_);
+  if (columns == 0 || rows_ == 0) return;
+  // Bands of rows, each on one thread: a column's shape is the bands' shapes, when they agree.
+  constexpr std::size_t BandRows = std::size_t{1} << 16;
+  const std::size_t rows = static_cast<std::size_t>(rows_);
+  const std::size_t bands = (rows + BandRows - 1) / BandRows;
+  std::vector<ColumnShape> found(bands * columns);
+  ShareOnThreads(0, bands, threads, [] {}, [&](std::size_t band) {
+    ColumnShape* shape = found.data() + band * columns;
+    const Cell* row = cells_.get() + band * BandRows * columns;
+    const std::size_t end = std::min(rows, (band + 1) * BandRows) - band * BandRows;
+    for (std::size_t c = 0; c < columns; ++c) {
+      shape[c] = {row[c].kind, row[c].formatCategory, row[c].dateKind, true};
+    }
+    for (std::size_t r = 0; r < end; ++r, row += columns) {
+      for (std::size_t c = 0; c < columns; ++c) {
+        const Cell& cell = row[c];
+        ColumnShape& s = shape[c];
+        s.uniform = s.uniform && cell.kind == s.kind && cell.formatCategory == s.formatCategory &&
+                    cell.dateKind == s.dateKind && !(cell.flags & ReadFails);
+      }
+    }
+  });
+  for (std::size_t band = 1; band < bands; ++band) {
+    for (std::size_t c = 0; c < columns; ++c) {
+      ColumnShape& s = found[c];
+      const ColumnShape& b = found[band * columns + c];
+      s.uniform = s.uniform && b.uniform && b.kind == s.kind &&
+                  b.formatCategory == s.formatCategory && b.dateKind == s.dateKind;
+    }
+  }
+  found.resize(columns);
+  shapes_ = std::move(found);
 }
 
 void Sheet::SetTitle(int32_t column, TextOffset text) {
