@@ -245,23 +245,16 @@ uint64_t Sheet::BytesHeld() const {
 
 namespace {
 
-struct Slot {
-  std::unique_ptr<Sheet> sheet;
-  uint16_t generation = 0;
-};
-
-// Slot i of the vector is handle slot i + 1. Slots are reused; the generation tells apart
-// the worksheets that held one slot in turn. Constant-initialised at namespace scope, so the
-// lookup made for every cell read tests no guard.
-std::vector<Slot> slotTable;
-std::vector<Slot>& Slots() { return slotTable; }
-
 constexpr std::size_t MaxSlots = 65535;
 
 }  // namespace
 
+// Constant-initialised at namespace scope, so the lookup made for every cell read tests no
+// guard.
+std::vector<SheetSlot> sheetSlots;
+
 GsSheet RegisterSheet(std::unique_ptr<Sheet> sheet) {
-  auto& slots = Slots();
+  auto& slots = sheetSlots;
   std::size_t i = 0;
   while (i < slots.size() && slots[i].sheet) ++i;
   if (i == slots.size()) {
@@ -272,22 +265,9 @@ GsSheet RegisterSheet(std::unique_ptr<Sheet> sheet) {
   return (static_cast<GsSheet>(slots[i].generation) << 16) | static_cast<GsSheet>(i + 1);
 }
 
-Sheet* FindSheetBySlot(uint16_t slot, uint16_t generation) {
-  auto& slots = Slots();
-  if (slot == 0 || slot > slots.size()) return nullptr;
-  Slot& s = slots[slot - 1];
-  return s.generation == generation ? s.sheet.get() : nullptr;
-}
-
-Sheet* FindSheet(GsSheet handle) {
-  if ((static_cast<uint64_t>(handle) >> 32) != 0) return nullptr;
-  return FindSheetBySlot(static_cast<uint16_t>(handle & 0xFFFF),
-                         static_cast<uint16_t>((handle >> 16) & 0xFFFF));
-}
-
 bool DestroySheet(GsSheet handle) {
   if (FindSheet(handle) == nullptr) return false;
-  Slot& s = Slots()[(handle & 0xFFFF) - 1];
+  SheetSlot& s = sheetSlots[(handle & 0xFFFF) - 1];
   s.sheet.reset();
   ++s.generation;
   return true;

@@ -232,9 +232,27 @@ bool SizeAllowed(int64_t columns, int64_t rows);
 // The registry of live worksheets. A handle is (generation << 16) | slot, slot from 1, so a
 // handle or a record of a destroyed worksheet is recognised once its slot is reused.
 GsSheet RegisterSheet(std::unique_ptr<Sheet> sheet);  // 0 when no slot is left
-Sheet* FindSheet(GsSheet handle);
-Sheet* FindSheetBySlot(uint16_t slot, uint16_t generation);
 bool DestroySheet(GsSheet handle);
+
+// Slot i of the table is handle slot i + 1. Slots are reused; the generation tells apart the
+// worksheets that held one slot in turn.
+struct SheetSlot {
+  std::unique_ptr<Sheet> sheet;
+  uint16_t generation = 0;
+};
+extern std::vector<SheetSlot> sheetSlots;
+
+// Inline, as every cell read looks its worksheet up.
+inline Sheet* FindSheetBySlot(uint16_t slot, uint16_t generation) {
+  if (slot == 0 || slot > sheetSlots.size()) return nullptr;
+  const SheetSlot& s = sheetSlots[slot - 1];
+  return s.generation == generation ? s.sheet.get() : nullptr;
+}
+inline Sheet* FindSheet(GsSheet handle) {
+  if ((static_cast<uint64_t>(handle) >> 32) != 0) return nullptr;
+  return FindSheetBySlot(static_cast<uint16_t>(handle & 0xFFFF),
+                         static_cast<uint16_t>((handle >> 16) & 0xFFFF));
+}
 
 }  // namespace wk
 
