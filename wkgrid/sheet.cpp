@@ -1,6 +1,7 @@
 #include "wkgrid/sheet.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/memory_room.h"
@@ -182,40 +183,53 @@ double Sheet::NumberBefore(TextOffset offset) const {
   return d;
 }
 
+namespace {
+
+// A cell's kind, format category, date kind and flags, the four bytes after its value, as one
+// word; the mask keeps what a column's cells must share (all but HasDisplay).
+uint32_t ShapeWord(const Cell& cell) {
+  uint32_t w;
+  std::memcpy(&w, &cell.kind, sizeof w);
+  return w;
+}
+uint32_t ShapeMask() {
+  const uint8_t bytes[4] = {0xFF, 0xFF, 0xFF, ReadFails};
+  uint32_t w;
+  std::memcpy(&w, bytes, sizeof w);
+  return w;
+}
+static_assert(offsetof(Cell, flags) == offsetof(Cell, kind) + 3, "the four bytes are together");
+
+}  // namespace
+
 void Sheet::NoteColumnShapes(unsigned threads) {
   shapes_.clear();
   const std::size_t columns = static_cast<std::size_t>(columns_);
   if (columns == 0 || rows_ == 0) return;
-  // Bands of rows, each on one thread: a column's shape is the bands' shapes, when they agree.
+  // Bands of rows, each on one thread, compared with the first row: a column is uniform when
+  // no cell of any band differs from it.
   constexpr std::size_t BandRows = std::size_t{1} << 16;
   const std::size_t rows = static_cast<std::size_t>(rows_);
   const std::size_t bands = (rows + BandRows - 1) / BandRows;
-  std::vector<ColumnShape> found(bands * columns);
+  const uint32_t mask = ShapeMask();
+  const Cell* first = cells_.get();
+  std::vector<uint32_t> firstWords(columns), differs(bands * columns, 0);
+  for (std::size_t c = 0; c < columns; ++c) firstWords[c] = ShapeWord(first[c]) & mask;
   ShareOnThreads(0, bands, threads, [] {}, [&](std::size_t band) {
-    ColumnShape* shape = found.data() + band * columns;
-    const Cell* row = cells_.get() + band * BandRows * columns;
+    uint32_t* d = differs.data() + band * columns;
+    const Cell* row = first + band * BandRows * columns;
     const std::size_t end = std::min(rows, (band + 1) * BandRows) - band * BandRows;
-    for (std::size_t c = 0; c < columns; ++c) {
-      shape[c] = {row[c].kind, row[c].formatCategory, row[c].dateKind, true};
-    }
     for (std::size_t r = 0; r < end; ++r, row += columns) {
-      for (std::size_t c = 0; c < columns; ++c) {
-        const Cell& cell = row[c];
-        ColumnShape& s = shape[c];
-        s.uniform = s.uniform && cell.kind == s.kind && cell.formatCategory == s.formatCategory &&
-                    cell.dateKind == s.dateKind && !(cell.flags & ReadFails);
-      }
+      for (std::size_t c = 0; c < columns; ++c) d[c] |= (ShapeWord(row[c]) & mask) ^ firstWords[c];
     }
   });
-  for (std::size_t band = 1; band < bands; ++band) {
-    for (std::size_t c = 0; c < columns; ++c) {
-      ColumnShape& s = found[c];
-      const ColumnShape& b = found[band * columns + c];
-      s.uniform = s.uniform && b.uniform && b.kind == s.kind &&
-                  b.formatCategory == s.formatCategory && b.dateKind == s.dateKind;
-    }
+  std::vector<ColumnShape> found(columns);
+  for (std::size_t c = 0; c < columns; ++c) {
+    uint32_t d = 0;
+    for (std::size_t band = 0; band < bands; ++band) d |= differs[band * columns + c];
+    found[c] = {first[c].kind, first[c].formatCategory, first[c].dateKind,
+                d == 0 && !(first[c].flags & ReadFails)};
   }
-  found.resize(columns);
   shapes_ = std::move(found);
 }
 
