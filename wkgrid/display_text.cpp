@@ -146,9 +146,11 @@ class Shown {
     constexpr double Scale = 1e6;
     const double magnitude = std::fabs(number);
     if (!(magnitude < 1e9)) return false;
-    const double scaled = std::nearbyint(magnitude * Scale);
-    if (scaled / Scale != magnitude) return false;
-    const auto m = static_cast<uint64_t>(scaled);
+    // Rounded half up in integers rather than by nearbyint, a library call that keeps the
+    // floating-point state: a product halfway between two whole numbers is refused by the test
+    // below whichever way it rounds, and any m that passes it is the one decimal there is.
+    const auto m = static_cast<uint64_t>(static_cast<int64_t>(magnitude * Scale + 0.5));
+    if (static_cast<double>(m) / Scale != magnitude) return false;
     const uint64_t whole = m / 1000000;
     uint64_t fraction = m % 1000000;  // not 0: the number is not whole
     int decimals = 6;
