@@ -30,11 +30,13 @@ inline int32_t CheckValue(Environment& env, int32_t index) {
   return RefuseValue(env, index);
 }
 
-// Copies the text into the variable's own storage, which keeps its capacity from record to
-// record.
+// Copies the text into the batch the record pipeline fills, when one runs; else into the
+// variable's own storage, which keeps its capacity from record to record.
 void SetText(Environment& env, size_t i, const char* text) {
   env.values[i].kind = ValueKind::Text;
-  env.values[i].text = env.texts[i].set(text, std::strlen(text));
+  const size_t size = std::strlen(text);
+  if (env.pipeline != nullptr) env.pipeline->keepText(env.values, i, text, size);
+  else env.values[i].text = env.texts[i].set(text, size);
 }
 
 void SetMissing(Environment& env, size_t i) {
@@ -102,6 +104,7 @@ GS_API int32_t GS_WINAPI TBW_WriteRecord(int32_t handle) {
     if (!env.failure.ok()) return tblw::Fail(env, env.failure);
     if (env.recordLimit >= 0 && env.recordCount >= static_cast<uint64_t>(env.recordLimit)) {
       // Past the host's limit: taken and dropped, the writer never sees it.
+      if (env.pipeline != nullptr) env.pipeline->dropRecord();
       for (size_t i = 0; i < env.values.size(); ++i) SetMissing(env, i);
       env.recordBegun = false;
       return 0;
@@ -120,13 +123,17 @@ GS_API int32_t GS_WINAPI TBW_WriteRecord(int32_t handle) {
       s = env.writer->screen(env.values, env.recordCount);
       if (s.ok()) {
         s = env.pipeline->push(env.values, env.recordCount);
-      } else if (tblw::Status queued = env.pipeline->drain(); !queued.ok()) {
-        s = queued;  // a record before this one failed first
+      } else {
+        env.pipeline->dropRecord();
+        if (tblw::Status queued = env.pipeline->drain(); !queued.ok())
+          s = queued;  // a record before this one failed first
       }
     } else {
-      // The record past the format's limit fails here, after every record before it.
+      // The record past the format's limit fails here, after every record before it. Its
+      // texts stay where keepText put them: a drain hands over only the records pushed.
       if (env.pipeline != nullptr) s = env.pipeline->drain();
       if (s.ok()) s = tblw::WriteRecord(*env.writer, *env.output, env.values, env.recordCount);
+      if (env.pipeline != nullptr) env.pipeline->dropRecord();
     }
     for (size_t i = 0; i < env.values.size(); ++i) SetMissing(env, i);
     env.recordBegun = false;

@@ -40,6 +40,7 @@ RecordPipeline::RecordPipeline(Writer& writer, OutputFile& output, size_t variab
     b->values.resize(batchRecords_ * variables);
     b->textAt.resize(batchRecords_ * variables);
   }
+  kept_.assign(variables, 0);
   thread_ = std::thread([this] { run(); });
 }
 
@@ -52,29 +53,62 @@ RecordPipeline::~RecordPipeline() {
   thread_.join();
 }
 
+void RecordPipeline::keepText(std::span<Value> values, size_t i, const char* text,
+                              size_t size) {
+  Batch& b = filling_;
+  const size_t at = b.textBytes + keptBytes_;
+  if (b.texts.size() - at < size) {
+    b.texts.resize(std::max(b.texts.size() * 2, at + std::max(size, kBatchTextBytes)));
+    const size_t* offsets = b.textAt.data() + b.records * variables_;
+    for (size_t j = 0; j < kept_.size() && j < values.size(); ++j) {
+      if (kept_[j] != 0)
+        values[j].text = std::string_view(b.texts.data() + offsets[j], values[j].text.size());
+    }
+  }
+  if (size != 0) std::memcpy(b.texts.data() + at, text, size);
+  b.textAt[b.records * variables_ + i] = at;
+  kept_[i] = 1;
+  keptBytes_ += size;
+  values[i].text = std::string_view(b.texts.data() + at, size);
+}
+
+void RecordPipeline::dropRecord() {
+  std::fill(kept_.begin(), kept_.end(), uint8_t{0});
+  keptBytes_ = 0;
+}
+
 Status RecordPipeline::push(std::span<const Value> values, uint64_t index) {
   if (failed_.load(std::memory_order_acquire)) {
+    dropRecord();
     std::lock_guard<std::mutex> lock(mutex_);
     return failure_;
   }
   Batch& b = filling_;
   if (b.records == 0) b.first = index;
+  const size_t n = std::min(values.size(), variables_);
+  // The texts keepText did not copy yet follow the ones it did.
   size_t bytes = 0;
-  for (const Value& v : values) bytes += v.text.size();
-  if (b.texts.size() - b.textBytes < bytes)
-    b.texts.resize(std::max(b.texts.size() * 2, b.textBytes + std::max(bytes, kBatchTextBytes)));
+  for (size_t i = 0; i < n; ++i)
+    if (kept_[i] == 0) bytes += values[i].text.size();
+  const size_t start = b.textBytes + keptBytes_;
+  if (b.texts.size() - start < bytes)
+    b.texts.resize(std::max(b.texts.size() * 2, start + std::max(bytes, kBatchTextBytes)));
   Value* out = b.values.data() + b.records * variables_;
   size_t* at = b.textAt.data() + b.records * variables_;
   char* texts = b.texts.data();
-  size_t used = b.textBytes;
-  const size_t n = std::min(values.size(), variables_);
+  size_t used = start;
   for (size_t i = 0; i < n; ++i) {
     const Value& v = values[i];
     out[i] = v;
+    if (kept_[i] != 0) {
+      kept_[i] = 0;  // at[i] is where it lies
+      continue;
+    }
     at[i] = used;
     if (!v.text.empty()) std::memcpy(texts + used, v.text.data(), v.text.size());
     used += v.text.size();
   }
+  keptBytes_ = 0;
   b.textBytes = used;
   ++b.records;
   if (b.records >= batchRecords_ || b.textBytes >= kBatchTextBytes) handOver();

@@ -29,6 +29,13 @@ class RecordPipeline {
 
   // Queues one record. The failure of an earlier record, when one has failed.
   Status push(std::span<const Value> values, uint64_t index);
+  // Sets values[i] to a copy of the text, made in the batch being filled, where push finds it:
+  // a text set while a pipeline runs is copied once on its way to the writer, not once into
+  // the variable and again into the batch. When the batch's texts must grow, the views of the
+  // record's texts kept before follow them. Throws std::bad_alloc.
+  void keepText(std::span<Value> values, size_t i, const char* text, size_t size);
+  // The record being set is not pushed: the texts kept for it are forgotten.
+  void dropRecord();
   // Waits until every queued record is written: the first failure, if any.
   Status drain();
 
@@ -59,6 +66,10 @@ class RecordPipeline {
   size_t variables_;
   size_t batchRecords_;  // records a batch holds at most
   alignas(kLine) Batch filling_;  // the caller's
+  // The record being set: which of its values keepText put into `filling_` (their offsets in
+  // its textAt, in the record's row), and the bytes they take after its textBytes.
+  std::vector<uint8_t> kept_;
+  size_t keptBytes_ = 0;
   alignas(kLine) Batch ready_;    // the thread's while `busy_`
   alignas(kLine) std::atomic<bool> failed_{false};
   alignas(kLine) std::mutex mutex_;

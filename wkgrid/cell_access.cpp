@@ -70,6 +70,14 @@ int32_t GS_WINAPI ReadCell(GsSheet handle, CellRecord* record, int32_t column, i
   Sheet* sheet = FindSheet(handle);
   if (sheet == nullptr) return 1;
   ++sheet->readCount;
+  if (const ColumnShape* shape = sheet->UniformShape(column); shape != nullptr && row >= 1 &&
+                                                              row <= sheet->Rows()) {
+    if (record != nullptr)
+      FillRecord(*record, handle, column, row, shape->kind, shape->formatCategory,
+                 shape->dateKind);
+    Notify(*sheet, handle, WK_EVENT_READ_CELL, column, row, record != nullptr);
+    return record != nullptr ? 0 : 1;
+  }
   Cell* cell = sheet->At(column, row);
   bool ok = record != nullptr && cell != nullptr && !(cell->flags & ReadFails);
   if (ok) FillRecord(*record, handle, column, row, *cell);

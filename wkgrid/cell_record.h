@@ -9,6 +9,7 @@
 #ifndef GRIDSEND_WKGRID_CELL_RECORD_H
 #define GRIDSEND_WKGRID_CELL_RECORD_H
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -55,20 +56,36 @@ inline uint16_t GetU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (
 // Inline, as the two run for every cell read: filled by ReadCell, located again by each call
 // the record is handed to.
 inline void FillRecord(CellRecord& record, GsSheet handle, int32_t column, int32_t row,
-                       const Cell& cell) {
+                       uint8_t kind, uint8_t formatCategory, uint8_t dateKind) {
   using namespace record_bytes;
   // Built aside and copied whole: stores through the caller's record would be made byte by
-  // byte, as they may alias anything.
+  // byte, as they may alias anything. On a little-endian machine (both builds) the fields are
+  // copied in as they are, two 8-byte halves, rather than put together byte by byte.
   uint8_t b[sizeof record.bytes];
-  PutU32(b + 0, static_cast<uint32_t>(column));
-  PutU32(b + 4, static_cast<uint32_t>(row));
-  PutU16(b + 8, static_cast<uint16_t>(handle & 0xFFFF));
-  b[CELL_DATE_KIND_BYTE] = cell.dateKind;
-  b[11] = Tag | StageUnresolved;
-  PutU16(b + 12, static_cast<uint16_t>((handle >> 16) & 0xFFFF));
-  b[CELL_FORMAT_CATEGORY_BYTE] = cell.formatCategory;
-  b[CELL_KIND_BYTE] = cell.kind;
+  if constexpr (std::endian::native == std::endian::little) {
+    const uint64_t low = static_cast<uint32_t>(column) |
+                         (static_cast<uint64_t>(static_cast<uint32_t>(row)) << 32);
+    const uint64_t high = (handle & 0xFFFF) | (uint64_t{dateKind} << 16) |
+                          (uint64_t{Tag | StageUnresolved} << 24) |
+                          (static_cast<uint64_t>((handle >> 16) & 0xFFFF) << 32) |
+                          (uint64_t{formatCategory} << 48) | (uint64_t{kind} << 56);
+    std::memcpy(b, &low, 8);
+    std::memcpy(b + 8, &high, 8);
+  } else {
+    PutU32(b + 0, static_cast<uint32_t>(column));
+    PutU32(b + 4, static_cast<uint32_t>(row));
+    PutU16(b + 8, static_cast<uint16_t>(handle & 0xFFFF));
+    b[CELL_DATE_KIND_BYTE] = dateKind;
+    b[11] = Tag | StageUnresolved;
+    PutU16(b + 12, static_cast<uint16_t>((handle >> 16) & 0xFFFF));
+    b[CELL_FORMAT_CATEGORY_BYTE] = formatCategory;
+    b[CELL_KIND_BYTE] = kind;
+  }
   std::memcpy(record.bytes, b, sizeof b);
+}
+inline void FillRecord(CellRecord& record, GsSheet handle, int32_t column, int32_t row,
+                       const Cell& cell) {
+  FillRecord(record, handle, column, row, cell.kind, cell.formatCategory, cell.dateKind);
 }
 
 // The worksheet and the cell a record names, both null for a record that names no live cell.

@@ -146,9 +146,11 @@ class Shown {
     constexpr double Scale = 1e6;
     const double magnitude = std::fabs(number);
     if (!(magnitude < 1e9)) return false;
-    const double scaled = std::nearbyint(magnitude * Scale);
-    if (scaled / Scale != magnitude) return false;
-    const auto m = static_cast<uint64_t>(scaled);
+    // Rounded half up in integers rather than by nearbyint, a library call that keeps the
+    // floating-point state: a product halfway between two whole numbers is refused by the test
+    // below whichever way it rounds, and any m that passes it is the one decimal there is.
+    const auto m = static_cast<uint64_t>(static_cast<int64_t>(magnitude * Scale + 0.5));
+    if (static_cast<double>(m) / Scale != magnitude) return false;
     const uint64_t whole = m / 1000000;
     uint64_t fraction = m % 1000000;  // not 0: the number is not whole
     int decimals = 6;
@@ -263,6 +265,50 @@ void Generate(Shown& out, double number, uint8_t formatCategory, uint8_t dateKin
   out.Shortest(number);
 }
 
+enum class Plain { Shows, Unknown };
+
+// A field in the plain decimal form that Shortest gives a number of it, read without making
+// that form: '-'? whole digits, '.' and one to six decimals or none, with neither a leading
+// zero nor a trailing one, whose value in integer arithmetic is the number (so that the
+// number's own shortest form is these digits; see FewDecimals). Shows when that holds;
+// Unknown for every other field, which is then generated and compared.
+Plain PlainDecimal(std::string_view text, double number) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  if (negative != std::signbit(number)) return Plain::Unknown;
+  const char* const wholeStart = p;
+  uint64_t whole = 0;
+  while (p != end && *p >= '0' && *p <= '9') whole = whole * 10 + static_cast<uint64_t>(*p++ - '0');
+  const auto wholeDigits = p - wholeStart;
+  if (wholeDigits == 0 || wholeDigits > 15) return Plain::Unknown;
+  const double magnitude = std::fabs(number);
+  if (p == end) {
+    // A whole number: fixed unless it ends in four zeros or more (scientific may be shorter),
+    // and not 0, which the general form writes.
+    if (*wholeStart == '0' || whole % 10000 == 0) return Plain::Unknown;
+    return static_cast<double>(whole) == magnitude ? Plain::Shows : Plain::Unknown;
+  }
+  if (*p++ != '.' || wholeDigits > 9 || (*wholeStart == '0' && wholeDigits > 1))
+    return Plain::Unknown;
+  const char* const fractionStart = p;
+  uint64_t fraction = 0;
+  while (p != end && *p >= '0' && *p <= '9') fraction = fraction * 10 + static_cast<uint64_t>(*p++ - '0');
+  const auto decimals = p - fractionStart;
+  if (p != end || decimals == 0 || decimals > 6 || end[-1] == '0') return Plain::Unknown;
+  // Below 1, fixed is no longer than scientific while at most two zeros follow the point.
+  if (whole == 0 && decimals > 3 && fractionStart[0] == '0' && fractionStart[1] == '0' &&
+      fractionStart[2] == '0')
+    return Plain::Unknown;
+  static constexpr uint64_t Scale[7] = {1000000, 100000, 10000, 1000, 100, 10, 1};
+  const uint64_t scaled = whole * 1000000 + fraction * Scale[decimals];
+  // FewDecimals' own test of the number, on the scaled value it would find.
+  if (static_cast<double>(scaled) / 1e6 != magnitude || magnitude == std::trunc(magnitude))
+    return Plain::Unknown;
+  return Plain::Shows;
+}
+
 }  // namespace
 
 std::size_t WriteGeneratedDisplay(char* text, double number, uint8_t formatCategory,
@@ -281,6 +327,8 @@ bool ShowsAsGenerated(std::string_view text, double number, uint8_t formatCatego
                       uint8_t dateKind) {
   // No generated display is longer than its buffer, nor empty.
   if (text.empty() || text.size() > 40) return false;
+  if (formatCategory != FORMAT_CATEGORY_DATE && PlainDecimal(text, number) == Plain::Shows)
+    return true;
   char shown[GeneratedDisplayBytes];
   Shown out(shown);
   Generate(out, number, formatCategory, dateKind);

@@ -497,6 +497,8 @@ bool Load(const LoadInput& input, const LoadPlan& plan, bool checkUtf8, GsSheet*
       for (int32_t c = 1; c <= sheet->Columns(); ++c)
         sheet->SetTitle(c, sheet->AddText(ColumnLetters(c)));
     }
+    // The cells are in place and only a host's calls change them from here on.
+    sheet->NoteColumnShapes(LoadThreads(static_cast<std::size_t>(rows >> 16) + 1));
   } catch (const std::bad_alloc&) {
     error = DoesNotFitMessage(cells, fit.need);
     return false;

@@ -1,9 +1,11 @@
 #include "wkgrid/sheet.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/memory_room.h"
+#include "wkgrid/share_on_threads.h"
 #include "wkgrid/utf8_text.h"
 
 namespace wk {
@@ -188,6 +190,56 @@ double Sheet::NumberBefore(TextOffset offset) const {
   return d;
 }
 
+namespace {
+
+// A cell's kind, format category, date kind and flags, the four bytes after its value, as one
+// word; the mask keeps what a column's cells must share (all but HasDisplay).
+uint32_t ShapeWord(const Cell& cell) {
+  uint32_t w;
+  std::memcpy(&w, &cell.kind, sizeof w);
+  return w;
+}
+uint32_t ShapeMask() {
+  const uint8_t bytes[4] = {0xFF, 0xFF, 0xFF, ReadFails};
+  uint32_t w;
+  std::memcpy(&w, bytes, sizeof w);
+  return w;
+}
+static_assert(offsetof(Cell, flags) == offsetof(Cell, kind) + 3, "the four bytes are together");
+
+}  // namespace
+
+void Sheet::NoteColumnShapes(unsigned threads) {
+  shapes_.clear();
+  const std::size_t columns = static_cast<std::size_t>(columns_);
+  if (columns == 0 || rows_ == 0) return;
+  // Bands of rows, each on one thread, compared with the first row: a column is uniform when
+  // no cell of any band differs from it.
+  constexpr std::size_t BandRows = std::size_t{1} << 16;
+  const std::size_t rows = static_cast<std::size_t>(rows_);
+  const std::size_t bands = (rows + BandRows - 1) / BandRows;
+  const uint32_t mask = ShapeMask();
+  const Cell* first = cells_.get();
+  std::vector<uint32_t> firstWords(columns), differs(bands * columns, 0);
+  for (std::size_t c = 0; c < columns; ++c) firstWords[c] = ShapeWord(first[c]) & mask;
+  ShareOnThreads(0, bands, threads, [] {}, [&](std::size_t band) {
+    uint32_t* d = differs.data() + band * columns;
+    const Cell* row = first + band * BandRows * columns;
+    const std::size_t end = std::min(rows, (band + 1) * BandRows) - band * BandRows;
+    for (std::size_t r = 0; r < end; ++r, row += columns) {
+      for (std::size_t c = 0; c < columns; ++c) d[c] |= (ShapeWord(row[c]) & mask) ^ firstWords[c];
+    }
+  });
+  std::vector<ColumnShape> found(columns);
+  for (std::size_t c = 0; c < columns; ++c) {
+    uint32_t d = 0;
+    for (std::size_t band = 0; band < bands; ++band) d |= differs[band * columns + c];
+    found[c] = {first[c].kind, first[c].formatCategory, first[c].dateKind,
+                d == 0 && !(first[c].flags & ReadFails)};
+  }
+  shapes_ = std::move(found);
+}
+
 void Sheet::SetTitle(int32_t column, TextOffset text) {
   if (column >= 1 && column <= columns_) titles_[static_cast<std::size_t>(column - 1)] = text;
 }
@@ -214,23 +266,16 @@ uint64_t Sheet::BytesHeld() const {
 
 namespace {
 
-struct Slot {
-  std::unique_ptr<Sheet> sheet;
-  uint16_t generation = 0;
-};
-
-// Slot i of the vector is handle slot i + 1. Slots are reused; the generation tells apart
-// the worksheets that held one slot in turn. Constant-initialised at namespace scope, so the
-// lookup made for every cell read tests no guard.
-std::vector<Slot> slotTable;
-std::vector<Slot>& Slots() { return slotTable; }
-
 constexpr std::size_t MaxSlots = 65535;
 
 }  // namespace
 
+// Constant-initialised at namespace scope, so the lookup made for every cell read tests no
+// guard.
+std::vector<SheetSlot> sheetSlots;
+
 GsSheet RegisterSheet(std::unique_ptr<Sheet> sheet) {
-  auto& slots = Slots();
+  auto& slots = sheetSlots;
   std::size_t i = 0;
   while (i < slots.size() && slots[i].sheet) ++i;
   if (i == slots.size()) {
@@ -241,22 +286,9 @@ GsSheet RegisterSheet(std::unique_ptr<Sheet> sheet) {
   return (static_cast<GsSheet>(slots[i].generation) << 16) | static_cast<GsSheet>(i + 1);
 }
 
-Sheet* FindSheetBySlot(uint16_t slot, uint16_t generation) {
-  auto& slots = Slots();
-  if (slot == 0 || slot > slots.size()) return nullptr;
-  Slot& s = slots[slot - 1];
-  return s.generation == generation ? s.sheet.get() : nullptr;
-}
-
-Sheet* FindSheet(GsSheet handle) {
-  if ((static_cast<uint64_t>(handle) >> 32) != 0) return nullptr;
-  return FindSheetBySlot(static_cast<uint16_t>(handle & 0xFFFF),
-                         static_cast<uint16_t>((handle >> 16) & 0xFFFF));
-}
-
 bool DestroySheet(GsSheet handle) {
   if (FindSheet(handle) == nullptr) return false;
-  Slot& s = Slots()[(handle & 0xFFFF) - 1];
+  SheetSlot& s = sheetSlots[(handle & 0xFFFF) - 1];
   s.sheet.reset();
   ++s.generation;
   return true;

@@ -83,6 +83,17 @@ inline Cell TextCell(uint8_t kind, TextOffset text) {
   return c;
 }
 
+// What every cell of a column has in common, when they all do: the three bytes a cell record
+// carries, and none of them fails to read. ReadCell then fills a record without touching the
+// cell, so a walk down a column of a row-major grid does not stream the whole grid through the
+// cache once per column.
+struct ColumnShape {
+  uint8_t kind = CELL_KIND_EMPTY;
+  uint8_t formatCategory = 0;
+  uint8_t dateKind = 0;
+  bool uniform = false;  // else the cells differ: each is read
+};
+
 struct Formula {
   double number = 0.0;
   TextOffset text = NoText;     // the text value
@@ -132,6 +143,18 @@ class Sheet {
     return &cells_[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(columns_) +
                    static_cast<std::size_t>(column - 1)];
   }
+
+  // The shape shared by every cell of the column; null when the cells differ, when it is not
+  // known, or outside the worksheet.
+  const ColumnShape* UniformShape(int32_t column) const {
+    if (column < 1 || static_cast<std::size_t>(column) > shapes_.size()) return nullptr;
+    const ColumnShape& s = shapes_[static_cast<std::size_t>(column - 1)];
+    return s.uniform ? &s : nullptr;
+  }
+  // Finds the shapes from the cells as they are now (on up to `threads` threads). Whoever
+  // changes a cell afterwards calls ForgetColumnShapes first.
+  void NoteColumnShapes(unsigned threads);  // throws std::bad_alloc
+  void ForgetColumnShapes() { shapes_.clear(); }
 
   // Stores an already sanitised text of at most MaxTextBytes; NoText for "".
   TextOffset AddText(std::string_view stored);  // throws std::bad_alloc
@@ -197,6 +220,7 @@ class Sheet {
   };
   std::unique_ptr<Cell[], FreeCells> cells_;
   std::vector<TextOffset> titles_;
+  std::vector<ColumnShape> shapes_;  // one per column, or none
   TextArena arena_;  // per text: its length (see StoredTextCost), the bytes, a NUL
   std::vector<Formula> formulas_;
   std::atomic<int64_t> textsCut_{0};
@@ -208,9 +232,27 @@ bool SizeAllowed(int64_t columns, int64_t rows);
 // The registry of live worksheets. A handle is (generation << 16) | slot, slot from 1, so a
 // handle or a record of a destroyed worksheet is recognised once its slot is reused.
 GsSheet RegisterSheet(std::unique_ptr<Sheet> sheet);  // 0 when no slot is left
-Sheet* FindSheet(GsSheet handle);
-Sheet* FindSheetBySlot(uint16_t slot, uint16_t generation);
 bool DestroySheet(GsSheet handle);
+
+// Slot i of the table is handle slot i + 1. Slots are reused; the generation tells apart the
+// worksheets that held one slot in turn.
+struct SheetSlot {
+  std::unique_ptr<Sheet> sheet;
+  uint16_t generation = 0;
+};
+extern std::vector<SheetSlot> sheetSlots;
+
+// Inline, as every cell read looks its worksheet up.
+inline Sheet* FindSheetBySlot(uint16_t slot, uint16_t generation) {
+  if (slot == 0 || slot > sheetSlots.size()) return nullptr;
+  const SheetSlot& s = sheetSlots[slot - 1];
+  return s.generation == generation ? s.sheet.get() : nullptr;
+}
+inline Sheet* FindSheet(GsSheet handle) {
+  if ((static_cast<uint64_t>(handle) >> 32) != 0) return nullptr;
+  return FindSheetBySlot(static_cast<uint16_t>(handle & 0xFFFF),
+                         static_cast<uint16_t>((handle >> 16) & 0xFFFF));
+}
 
 }  // namespace wk
 

@@ -35,6 +35,8 @@ Cell* Target(GsSheet handle, int32_t column, int32_t row, Sheet** sheetOut) {
   Sheet* sheet = FindSheet(handle);
   if (sheet == nullptr) return nullptr;
   *sheetOut = sheet;
+  // The cell is about to change: what its column's cells had in common may no longer hold.
+  sheet->ForgetColumnShapes();
   return sheet->At(column, row);
 }
 

@@ -135,6 +135,61 @@ TEST_F(PipelineTest, ManyBatchesOfWideRecordsGiveTheSameFile) {
   EXPECT_TRUE(ReadAll(path) == alone);
 }
 
+// Texts set while a pipeline runs are copied into its batch at once: texts large enough that
+// the batch grows part-way through a record (the record's earlier texts move with it), a text
+// set twice, one set and then made missing, and the record past dBase II's limit, which is
+// written from its texts in the batch after the queue drains.
+TEST_F(PipelineTest, TextsSetWhileAPipelineRunsSurviveTheBatchGrowingUnderThem) {
+  constexpr int kVariables = 4;
+  auto exportTexts = [&](const std::string& path, int32_t format, int records) {
+    const int32_t h = TBW_OpenEnvironment();
+    TBW_InitUserDict(h, kVariables);
+    for (int i = 0; i < kVariables; ++i)
+      TBW_AddUserVar(h, i, ("v" + std::to_string(i)).c_str(), 2, 254, 0);
+    int32_t r = TBW_OpenOutFile(h, format, path.c_str());
+    for (int rec = 0; r >= 0 && rec < records; ++rec) {
+      for (int i = 0; i < kVariables; ++i) {
+        // Every 50th record holds texts of 300,000 bytes when written as csv.
+        const size_t size = format == 18 && rec % 50 == 7 ? 300000 : static_cast<size_t>(rec % 9);
+        const std::string t = std::string(size, static_cast<char>('a' + (rec + i) % 26)) +
+                              std::to_string(rec);
+        if (i == 1) TBW_SetVarString(h, i, "first, then replaced");
+        TBW_SetVarString(h, i, t.c_str());
+        if (i == 2 && rec % 3 == 0) TBW_SetVarMissing(h, i);
+      }
+      r = TBW_WriteRecord(h);
+    }
+    if (r >= 0) r = TBW_CloseFiles(h);
+    TBW_CloseEnvironment(h);
+    return r;
+  };
+  const struct {
+    const char* name;
+    int32_t format;
+    int records;
+    int32_t result;  // 0, or the failure of the record past the limit
+  } cases[] = {
+      {"csv", 18, 600, 0},
+      {"dBase II past its limit", 5, 65536, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir_.file("texts.out");
+    SetPipelineFromRecord(UINT64_MAX);
+    const int32_t alone = exportTexts(path, c.format, c.records);
+    const std::string aloneFile = ReadAll(path);
+    SetPipelineFromRecord(0);
+    const int32_t piped = exportTexts(path, c.format, c.records);
+    EXPECT_EQ(piped, alone);
+    if (c.result == 0) {
+      EXPECT_EQ(alone, 0);
+      EXPECT_TRUE(ReadAll(path) == aloneFile);
+    } else {
+      EXPECT_LT(alone, 0);
+    }
+  }
+}
+
 // What the values alone decide fails in the call that writes the record, as without a
 // pipeline: a date no calendar holds in a delimited file.
 TEST_F(PipelineTest, ADateOutOfRangeFailsInItsOwnCall) {

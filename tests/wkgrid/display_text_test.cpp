@@ -117,4 +117,37 @@ TEST(DisplayText, KeptTextsAreThoseThatShowOtherwise) {
         << c.text;
 }
 
+// Plain decimal fields are told to show as generated from their digits, without making the
+// text: a sweep of fields near that form (signs, leading and trailing zeros, zeros after the
+// point, up to eight decimals and sixteen digits, four trailing zeros), each with its own
+// number, the next double and the negated one, against making the text and comparing.
+TEST(DisplayText, PlainDecimalFieldsAreToldApartAsTheGeneratedTextWould) {
+  std::mt19937_64 rng(20261224);
+  auto digits = [&](int n, bool nonZeroFirst) {
+    std::string d;
+    for (int i = 0; i < n; ++i)
+      d += static_cast<char>('0' + (i == 0 && nonZeroFirst ? 1 + rng() % 9 : rng() % 10));
+    return d;
+  };
+  int shown = 0;
+  for (int i = 0; i < 400000; ++i) {
+    std::string text = rng() % 4 == 0 ? "-" : "";
+    const int whole = static_cast<int>(rng() % 17);
+    text += whole == 0 ? (rng() % 2 ? "0" : "") : digits(whole, rng() % 8 != 0);
+    if (rng() % 8 == 0) text += "0000";
+    if (rng() % 3 != 0) {
+      text += '.';
+      if (rng() % 3 == 0) text += std::string(rng() % 4, '0');
+      text += digits(static_cast<int>(rng() % 9), false);
+    }
+    const double number = std::strtod(text.c_str(), nullptr);
+    for (double n : {number, std::nextafter(number, INFINITY), -number}) {
+      const bool expected = wk::GeneratedDisplay(n, 0, 0) == text;
+      ASSERT_EQ(wk::ShowsAsGenerated(text, n, 0, 0), expected) << text << " for " << ToChars(n);
+      shown += expected ? 1 : 0;
+    }
+  }
+  EXPECT_GT(shown, 100000) << "the sweep reaches the plain form often";
+}
+
 }  // namespace

@@ -207,6 +207,67 @@ TEST(Loader, LineEndsByteOrderMarkAndRaggedRows) {
   }
 }
 
+// ReadCell answers from what a loaded column's cells have in common; whatever a host changes
+// afterwards is read as it now is. Rows past 65,536 lie in more than one band of the shapes.
+TEST(Loader, ReadsFollowCellsChangedAfterTheLoad) {
+  constexpr int32_t Rows = 70000;
+  std::string text = "n,d,m\n";
+  for (int32_t r = 1; r <= Rows; ++r)
+    text += std::to_string(r) + ",2000-01-01," + (r == Rows ? "x" : "1") + "\n";
+  struct Change {
+    const char* name;
+    int (*apply)(GsSheet sheet, int32_t column, int32_t row);
+    int read;  // ReadCell's result
+    uint8_t kind, category, dateKind;
+    const char* shown;
+  };
+  const Change changes[] = {
+      {"text", [](GsSheet s, int32_t c, int32_t r) { return WkSetText(s, c, r, 1, "t"); }, 0, 1,
+       0, 0, "t"},
+      {"empty", [](GsSheet s, int32_t c, int32_t r) { return WkSetEmpty(s, c, r); }, 0, 255, 0,
+       0, ""},
+      {"time", [](GsSheet s, int32_t c, int32_t r) { return WkSetNumber(s, c, r, 0.5, 2, 2,
+                                                                         nullptr); }, 0, 22, 2, 2,
+       "12:00:00"},
+      {"read failure", [](GsSheet s, int32_t c, int32_t r) { return WkSetReadFailure(s, c, r); },
+       1, 0, 0, 0, nullptr},
+  };
+  for (const Change& change : changes) {
+    for (int32_t column : {1, 2}) {
+      for (int32_t row : {1, 40000, Rows}) {
+        SCOPED_TRACE(std::string(change.name) + " at " + std::to_string(column) + "," +
+                     std::to_string(row));
+        Loaded l;
+        LoadText(l, text);
+        ASSERT_NE(l.sheet, 0u) << l.error;
+        EXPECT_EQ(At(l.sheet, column, row).kind, 22);
+        EXPECT_EQ(At(l.sheet, 3, Rows).kind, 1) << "a column whose cells differ";
+        ASSERT_EQ(change.apply(l.sheet, column, row), 1);
+        CellRecord r;
+        ASSERT_EQ(ReadCell(l.sheet, &r, column, row, 1, 0), change.read);
+        if (change.read != 0) continue;
+        const Cell c = At(l.sheet, column, row);
+        EXPECT_EQ(c.kind, change.kind);
+        EXPECT_EQ(c.category, change.category);
+        EXPECT_EQ(c.dateKind, change.dateKind);
+        EXPECT_EQ(c.shown, change.shown);
+        EXPECT_EQ(At(l.sheet, column, row == 1 ? 2 : 1).kind, 22) << "the others as they were";
+      }
+    }
+  }
+  Loaded l;
+  LoadText(l, text);
+  ASSERT_NE(l.sheet, 0u) << l.error;
+  CellRecord r;
+  for (int32_t row : {0, Rows + 1}) EXPECT_NE(ReadCell(l.sheet, &r, 1, row, 1, 0), 0) << row;
+  EXPECT_NE(ReadCell(l.sheet, nullptr, 1, 1, 1, 0), 0);
+  const Cell date = At(l.sheet, 2, Rows);
+  EXPECT_EQ(date.kind, 22);
+  EXPECT_EQ(date.category, 2);
+  EXPECT_EQ(date.dateKind, 1);
+  EXPECT_EQ(date.shown, "2000-01-01");
+}
+
 TEST(Loader, WithoutHeaderTheTitlesAreColumnLetters) {
   std::string line;
   for (int i = 0; i < 703; ++i) line += (i ? "," : "") + std::to_string(i);
