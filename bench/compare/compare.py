@@ -14,7 +14,7 @@ DuckDB (csv, tab) and ogr2ogr (dBase) on the large worksheets (1,000,000 rows un
 
     bench/compare/compare.py [--build DIR] [--work DIR] [--quick] [--no-peers] [--no-scale]
                              [--large-rows N,N...] [--no-workbooks | --only-workbooks] [--readme]
-                             [--cpus LIST]
+                             [--only-large] [--cpus LIST]
 
 The workbook part: the 100,000-row worksheet as xlsx and ods (made by LibreOffice from the
 CSV), exported by gridsend to dBase III and to Paradox, against LibreOffice converting the same
@@ -575,6 +575,8 @@ def main():
     ap.add_argument("--no-workbooks", action="store_true")
     ap.add_argument("--only-workbooks", action="store_true")
     ap.add_argument("--readme", action="store_true")
+    ap.add_argument("--only-large", action="store_true",
+                    help="only the large worksheets beside DuckDB and ogr2ogr, and start-up")
     ap.add_argument("--cpus", help="run every timed program on these CPUs only (taskset -c), "
                                    "e.g. 0,1 for a two-core sitting")
     args = ap.parse_args()
@@ -594,9 +596,11 @@ def main():
     rows = [FULL, XLS_ROWS, LOTUS_ROWS, WKS_ROWS] + ([] if args.no_scale else [SCALE_ROWS])
     sheets = make_sheets(work, rows + [r for r in large_rows if r not in rows] + [STARTUP_ROWS])
 
-    grid = gridsend_jobs(bin_dir, work, sheets, fast)
-    floors = floor_jobs(bin_dir, work, {r: sheets[r] for r in rows if r != SCALE_ROWS}, fast)
-    peers = [] if args.no_peers else peer_jobs(bin_dir, work, sheets, fast, slow)
+    grid = [] if args.only_large else gridsend_jobs(bin_dir, work, sheets, fast)
+    floors = [] if args.only_large else floor_jobs(
+        bin_dir, work, {r: sheets[r] for r in rows if r != SCALE_ROWS}, fast)
+    peers = [] if args.no_peers or args.only_large else peer_jobs(bin_dir, work, sheets, fast,
+                                                                  slow)
     # Alternate: each format's gridsend run right after a run of the floor on the same
     # worksheet (so a ratio compares runs made moments apart), then the format's peers.
     floor_of = {f.rows: f for f in floors}
@@ -607,8 +611,10 @@ def main():
         jobs.append(g)
         jobs.extend(p for p in peers if p.fmt == g.fmt)
     jobs.extend(f for f in floors if f not in jobs)
-    sitting(jobs, work)
-    scale = [] if args.no_scale else scale_jobs(bin_dir, work, sheets, 1 if args.quick else 3)
+    if jobs:
+        sitting(jobs, work)
+    scale = [] if args.no_scale or args.only_large else scale_jobs(bin_dir, work, sheets,
+                                                                   1 if args.quick else 3)
     if scale:
         sitting(scale, work)
     large = large_jobs(bin_dir, work, sheets, large_rows, 1 if args.quick else 3, args.no_peers)
