@@ -383,9 +383,10 @@ def report(grid, floors, peers, scale, large):
     lines = []
     floor_by_rows = {j.rows: j for j in floors}
     grid_by_fmt = {j.fmt: j for j in grid}
-    lines.append("| format | rows | program | median s | cells/s | peak MB | vs gridsend | "
-                 "gridsend / floor |")
-    lines.append("|---|---:|---|---:|---:|---:|---:|---:|")
+    if grid or floors:
+        lines.append("| format | rows | program | median s | cells/s | peak MB | vs gridsend | "
+                     "gridsend / floor |")
+        lines.append("|---|---:|---|---:|---:|---:|---:|---:|")
     goals = []
     for g in grid:
         fl = floor_by_rows.get(g.rows)
