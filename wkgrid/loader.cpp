@@ -54,6 +54,26 @@ void PutError(char* error, int32_t size, const std::string& text) {
   error[n] = '\0';
 }
 
+// A refusal may quote what the input holds (a workbook's worksheet and part names, a cell's
+// text), line breaks and other control bytes included: it is handed on as one line of
+// printable text, those bytes written \xNN.
+std::string OnOneLine(const std::string& text) {
+  static const char hex[] = "0123456789abcdef";
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u != 0x7f) {
+      shown += c;
+      continue;
+    }
+    shown += "\\x";
+    shown += hex[u >> 4];
+    shown += hex[u & 15];
+  }
+  return shown;
+}
+
 bool EndsWithNoCase(const std::string& s, const char* suffix) {
   std::size_t n = std::strlen(suffix);
   if (s.size() < n) return false;
@@ -609,7 +629,7 @@ int32_t GS_WINAPI WkLoadFileWith(const char* path, const WkLoadSettings* setting
     text = "not enough memory for the worksheet";
   }
   if (!ok) {
-    PutError(error, errorSize, name + ": " + text);
+    PutError(error, errorSize, name + ": " + OnOneLine(text));
     return 0;
   }
   if (report != nullptr && report->size > 0) {
