@@ -37,6 +37,12 @@ LoadTuning& TheLoadTuning() {
   return tuning;
 }
 
+unsigned TunedThreads(unsigned most) {
+  const unsigned threads = TheLoadTuning().threads;
+  if (threads != 0) return threads;
+  return std::min(std::max(1u, std::thread::hardware_concurrency()), most);
+}
+
 ChunkTuning& TheChunkTuning() {
   static ChunkTuning tuning;
   return tuning;
@@ -351,10 +357,7 @@ PieceResult FillAlone(const LoadInput& input, const LoadPlan& plan, Sheet& sheet
 // most MaxLoadThreads, at most one per part.
 unsigned LoadThreads(std::size_t parts) {
   if (parts <= 1) return 1;  // a small file's one piece: no need to count the processors
-  unsigned threads = TheLoadTuning().threads;
-  if (threads == 0) threads = std::min(std::max(1u, std::thread::hardware_concurrency()),
-                                       MaxLoadThreads);
-  return static_cast<unsigned>(std::min<std::size_t>(threads, parts));
+  return static_cast<unsigned>(std::min<std::size_t>(TunedThreads(MaxLoadThreads), parts));
 }
 
 // The pieces on up to LoadThreads() threads, the calling one among them. Each piece writes its

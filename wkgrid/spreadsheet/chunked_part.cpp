@@ -267,9 +267,7 @@ bool Take(Pipeline& p) {
 unsigned ChunkThreads() {
   // XML costs several times a delimited file's bytes to parse, so a workbook takes up to twice
   // the delimited loader's threads; the chunks in flight stay bounded whatever their number.
-  unsigned threads = TheLoadTuning().threads;
-  if (threads == 0) threads = std::min(std::thread::hardware_concurrency(), 2 * MaxLoadThreads);
-  return threads;
+  return TunedThreads(2 * MaxLoadThreads);
 }
 
 bool ParseInChunks(ZipPackage& zip, const std::string& part, const ChunkedParse& how) {
