@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/tblw.h"
+#include "tests/support/file_bytes.h"
 
 namespace tblw::testing {
 
@@ -41,12 +42,7 @@ class TempDir {
   fs::path path_;
 };
 
-inline std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using ::ReadAll;
 
 inline void WriteAll(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);

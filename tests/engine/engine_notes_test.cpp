@@ -12,6 +12,8 @@
 #include "engine/tblw.h"
 #include "engine_fixture.h"
 #include "fuzz/format_checks.h"
+#include "tests/support/engine_notes.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/host_text.h"
 
 namespace tblw {
@@ -86,26 +88,6 @@ Outcome Export(const std::string& path, int32_t format, const std::vector<Var>& 
   }
   TBW_CloseEnvironment(h);
   return out;
-}
-
-struct Note {
-  int32_t textsCut = -1, cutTo = -1, charsReplaced = -1;
-};
-Note LastNote(int32_t variable) {
-  Note n;
-  TBW_GetLastNotes(variable, &n.textsCut, &n.cutTo, &n.charsReplaced);
-  return n;
-}
-
-// The longest run of byte c in the file: how much of a text of c alone the file kept (every
-// writer but xls, which splits long strings, keeps a text's bytes together).
-size_t LongestRun(const std::string& file, char c) {
-  size_t best = 0, run = 0;
-  for (char b : file) {
-    run = b == c ? run + 1 : 0;
-    best = std::max(best, run);
-  }
-  return best;
 }
 
 // The process-wide settings back to their defaults after each test.

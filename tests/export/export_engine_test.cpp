@@ -12,6 +12,7 @@
 #include "outside/engine.h"
 #include "platform/user_interface.h"
 #include "platform/window_handles.h"
+#include "tests/support/file_bytes.h"
 #include "wkgrid/wkgrid.h"
 
 namespace fs = std::filesystem;
@@ -23,13 +24,6 @@ std::vector<std::string> boxes;
 int Box(void*, const char* text, uint32_t) {
   boxes.emplace_back(text);
   return GS_IDOK;
-}
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 class ExportWithEngine : public ::testing::Test {
@@ -73,7 +67,7 @@ TEST_F(ExportWithEngine, WritesTheRange) {
   const fs::path out = dir_ / "out.csv";
   ASSERT_EQ(Export(out, "csv"), 1);
   EXPECT_TRUE(boxes.empty());
-  const std::string text = Slurp(out);
+  const std::string text = ReadAll(out);
   EXPECT_NE(text.find("Name"), std::string::npos) << text;
   EXPECT_NE(text.find("a,1"), std::string::npos) << text;
   EXPECT_NE(text.find("b,2"), std::string::npos) << text;
@@ -112,7 +106,7 @@ TEST_F(ExportWithEngine, UnreadableCellLeavesTheUsersFileAsItWas) {
     EXPECT_EQ(Export(out, "csv"), 0);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], "Error reading data.");
-    EXPECT_EQ(Slurp(out), "the user's data\n") << "cell " << f.column << "," << f.row;
+    EXPECT_EQ(ReadAll(out), "the user's data\n") << "cell " << f.column << "," << f.row;
     std::vector<fs::path> left;
     for (const auto& e : fs::directory_iterator(dir_)) left.push_back(e.path());
     EXPECT_EQ(left, std::vector<fs::path>{out}) << "no temporary file stays behind";

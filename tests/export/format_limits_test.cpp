@@ -18,6 +18,8 @@
 #include "fuzz/format_checks.h"
 #include "platform/user_interface.h"
 #include "platform/window_handles.h"
+#include "tests/support/engine_notes.h"
+#include "tests/support/file_bytes.h"
 #include "tests/xls/xls_test_support.h"
 #include "wkgrid/wkgrid.h"
 
@@ -44,31 +46,6 @@ std::vector<std::string> boxes;
 int Box(void*, const char* text, uint32_t) {
   boxes.emplace_back(text);
   return GS_IDOK;
-}
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-size_t LongestRun(const std::string& file, char c) {
-  size_t best = 0, run = 0;
-  for (char b : file) {
-    run = b == c ? run + 1 : 0;
-    best = std::max(best, run);
-  }
-  return best;
-}
-
-struct Note {
-  int32_t textsCut = -1, cutTo = -1, charsReplaced = -1;
-};
-Note LastNote(int32_t variable) {
-  Note n;
-  TBW_GetLastNotes(variable, &n.textsCut, &n.cutTo, &n.charsReplaced);
-  return n;
 }
 
 class FormatLimits : public ::testing::Test {
@@ -122,7 +99,7 @@ TEST_F(FormatLimits, LongTextsAreWholeWhereTheFormatHoldsThemElseCutAndNoted) {
     const fs::path out = dir_ / (std::string("out.") + t.type);
     ASSERT_EQ(Export(sheet_, out, t.type), 1) << (boxes.empty() ? "" : boxes[0]);
     EXPECT_TRUE(boxes.empty());
-    const std::string file = Slurp(out);
+    const std::string file = ReadAll(out);
     EXPECT_EQ(gs_checks::CheckByFormat(t.code, file, t.delimiter, {4, 2}), "");
     const bool cuts = t.cutAt != 0;
     if (t.code == 7) {  // xls splits a long string over records: read from its string table
@@ -202,7 +179,7 @@ TEST_F(FormatLimits, WithTheLimitZeroEveryFormatWritesItsNamesAndNoRecord) {
     const uint16_t result = Export(titles, out, t.type);
     TBW_SetRecordLimit(-1);
     ASSERT_EQ(result, 1) << (boxes.empty() ? "" : boxes[0]);
-    const std::string file = Slurp(out);
+    const std::string file = ReadAll(out);
     EXPECT_EQ(gs_checks::CheckByFormat(t.code, file, t.delimiter, {3, 0}), "");
     if (t.code == 18) {
       EXPECT_EQ(file, std::string("Name") + t.delimiter + "Amount" + t.delimiter + "When\r\n");

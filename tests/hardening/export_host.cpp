@@ -20,13 +20,6 @@ const std::vector<FileType> kFileTypes = {
     {"db3", "dbf", 6, 0},    {"wks", "wks", 0, 0},     {"wq1", "wq1", 11, 0},
     {"wrk", "wrk", 15, 0}};
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 void WriteAll(const fs::path& p, const std::string& bytes) {
   std::ofstream(p, std::ios::binary) << bytes;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "outside/abi.h"
+#include "tests/support/file_bytes.h"
 
 namespace hardening {
 
@@ -23,7 +24,7 @@ struct FileType {
 };
 extern const std::vector<FileType> kFileTypes;
 
-std::string ReadAll(const fs::path& p);
+using ::ReadAll;  // tests/support/file_bytes.h
 void WriteAll(const fs::path& p, const std::string& bytes);
 
 // A directory of its own, removed at the end.
