@@ -21,6 +21,10 @@ LoadTuning& TheLoadTuning();
 // The threads a load may take: the tuning's, else one per processor, at most `most`.
 unsigned TunedThreads(unsigned most);
 
+// The threads a load uses for `parts` parts of its work: one per processor (or as tuned), at
+// most MaxLoadThreads, at most one per part.
+unsigned LoadThreads(std::size_t parts);
+
 // How big the chunks of a workbook's XML are (spreadsheet/chunked_part.h). Tests make the
 // chunks a byte long, so that every row end is a cut. Kept here, in the library, so that the
 // workbook module and a test that tunes it share one.

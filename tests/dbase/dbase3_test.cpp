@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/memory_host.h"
+#include "engine/core/memory_host.h"
 #include "tests/dbase/dbase_test_support.h"
 #include "tests/support/comma_locale.h"
 #include "tests/support/host_text.h"

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "engine/dbase_common.h"
+#include "engine/dbase/dbase.h"
 #include "tests/dbase/dbase_test_support.h"
 #include "tests/support/host_text.h"
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/memory_host.h"
-#include "engine/writer.h"
+#include "engine/core/memory_host.h"
+#include "engine/core/writer.h"
 
 namespace dbtest {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/dbase_common.h"
+#include "engine/dbase/dbase.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Date values (days from 30 December 1899) to calendar dates, times and spreadsheet serials.
-#include "engine/date_hub.h"
 #include "datetime/calendar.h"
+#include "engine/core/date_hub.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "engine/memory_host.h"
-#include "engine/writer.h"
+#include "engine/core/memory_host.h"
+#include "engine/core/writer.h"
 #include "tests/support/comma_locale.h"
 
 namespace tblw {

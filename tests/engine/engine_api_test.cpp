@@ -1,8 +1,8 @@
 // The engine's C interface: handles, calling order, validation and error texts.
 // Both the plug-in's view of the interface and the engine's own header are included, so the
 // compiler proves that the two declare the same functions.
-#include "outside/engine.h"
 #include "engine/tblw.h"
+#include "outside/engine.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <set>
 #include <type_traits>
 
-#include "engine/status.h"
+#include "engine/core/status.h"
 #include "engine_fixture.h"
 #include "tests/support/host_text.h"
 

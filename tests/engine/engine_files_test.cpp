@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/file_io.h"
-#include "engine/output_file.h"
-#include "engine/status.h"
+#include "engine/core/file_io.h"
+#include "engine/core/output_file.h"
+#include "engine/core/status.h"
+#include "engine/core/today.h"
 #include "engine/tblw.h"
-#include "engine/today.h"
 #include "engine_fixture.h"
 
 namespace tblw {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/status.h"
+#include "engine/core/status.h"
 #include "engine/tblw.h"
 #include "engine_fixture.h"
 #include "fuzz/format_checks.h"

@@ -7,12 +7,12 @@
 #include <cerrno>
 #include <string>
 
-#include "engine/file_io.h"
-#include "engine/paradox_writer.h"
-#include "engine/record_pipeline.h"
-#include "engine/spool.h"
+#include "engine/biff/xls_writer.h"
+#include "engine/core/file_io.h"
+#include "engine/core/record_pipeline.h"
+#include "engine/core/spool.h"
+#include "engine/paradox/writer.h"
 #include "engine/tblw.h"
-#include "engine/xls_writer.h"
 #include "engine_fixture.h"
 
 namespace tblw {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/lotus_format.h"
-#include "engine/memory_host.h"
-#include "engine/output_file.h"
-#include "engine/paradox_writer.h"
-#include "engine/spool.h"
+#include "engine/biff/xls_writer.h"
+#include "engine/core/memory_host.h"
+#include "engine/core/output_file.h"
+#include "engine/core/spool.h"
+#include "engine/lotus/format.h"
+#include "engine/paradox/writer.h"
 #include "engine/tblw.h"
-#include "engine/xls_writer.h"
 #include "engine_fixture.h"
 
 namespace tblw {

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <thread>
 
-#include "engine/file_io.h"
+#include "engine/core/file_io.h"
 #include "engine/tblw.h"
 #include "engine_fixture.h"
 #include "platform/temp_files.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "engine/temp_names.h"
+#include "engine/core/temp_names.h"
 #include "engine_fixture.h"
 #include "platform/temp_files.h"
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/le_bytes.h"
-#include "engine/memory_host.h"
-#include "engine/output_file.h"
-#include "engine/paradox_writer.h"
-#include "engine/spool.h"
-#include "engine/spool_pieces.h"
+#include "engine/core/le_bytes.h"
+#include "engine/core/memory_host.h"
+#include "engine/core/output_file.h"
+#include "engine/core/spool.h"
+#include "engine/core/spool_pieces.h"
+#include "engine/paradox/writer.h"
 #include "engine_fixture.h"
 
 namespace tblw {

@@ -1,6 +1,6 @@
 // Host text decoding, the code pages of the output formats, and cutting texts on character
 // boundaries.
-#include "engine/text_codec.h"
+#include "engine/core/text_codec.h"
 
 #include <gtest/gtest.h>
 

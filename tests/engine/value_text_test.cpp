@@ -1,6 +1,6 @@
 // Values shown as text by the writers that fall back to text (dates before 1900, numbers in
 // text fields): one form for every format, whatever the process locale.
-#include "engine/value_text.h"
+#include "engine/core/value_text.h"
 
 #include <gtest/gtest.h>
 

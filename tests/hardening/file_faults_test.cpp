@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/file_io.h"
-#include "engine/spool.h"
+#include "engine/core/file_io.h"
+#include "engine/core/spool.h"
 #include "export_host.h"
 #include "fuzz/format_checks.h"
 #include "wkgrid/wkgrid.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/today.h"
+#include "engine/core/today.h"
 #include "export_host.h"
 #include "fuzz/format_checks.h"
 #include "platform/locale_info.h"

@@ -2,7 +2,7 @@
 // or the scientific one where that is shorter. Integers and numbers with a short fraction take
 // paths that count digits; they must agree with the conversion wherever the two forms trade
 // places, and wherever the fraction is too long for them.
-#include "engine/lotus_cells.h"
+#include "engine/lotus/cells.h"
 
 #include <gtest/gtest.h>
 

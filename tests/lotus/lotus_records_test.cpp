@@ -1,5 +1,5 @@
 // The record builders against the published layouts, byte for byte.
-#include "engine/lotus_records.h"
+#include "engine/lotus/records.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The Lotus-family writer: whole files byte for byte, the cells it chooses for each kind of
 // value, labels and code pages, the row and column limits, and failures of the host's files.
-#include "engine/lotus_writer.h"
+#include "engine/lotus/writer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/memory_host.h"
+#include "engine/core/memory_host.h"
 #include "tests/lotus/hex.h"
 #include "tests/support/host_text.h"
 

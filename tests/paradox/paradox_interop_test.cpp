@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "datetime/calendar.h"
-#include "engine/date_hub.h"
-#include "engine/paradox_writer.h"
+#include "engine/core/date_hub.h"
+#include "engine/paradox/writer.h"
 #include "engine/tblw.h"
 
 namespace {

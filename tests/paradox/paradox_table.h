@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/le_bytes.h"
-#include "engine/memory_host.h"
-#include "engine/paradox_writer.h"
+#include "engine/core/le_bytes.h"
+#include "engine/core/memory_host.h"
+#include "engine/paradox/writer.h"
 
 namespace paradox_test {
 

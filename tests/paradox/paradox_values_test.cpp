@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "datetime/calendar.h"
-#include "engine/date_hub.h"
-#include "engine/paradox_values.h"
+#include "engine/core/date_hub.h"
+#include "engine/paradox/values.h"
 #include "tests/support/host_text.h"
 
 namespace {

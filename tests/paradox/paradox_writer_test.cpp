@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/paradox_values.h"
-#include "engine/paradox_writer.h"
+#include "engine/core/writer.h"
+#include "engine/paradox/values.h"
+#include "engine/paradox/writer.h"
 #include "engine/tblw.h"
-#include "engine/writer.h"
 #include "tests/paradox/paradox_table.h"
 
 namespace {

@@ -1,11 +1,11 @@
-// The index of texts seen before (engine/text_index.h): every text inserted is found again
+// The index of texts seen before (engine/core/text_index.h): every text inserted is found again
 // with its value, across the growths of its table and of its text blocks, and nothing else is.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/text_index.h"
+#include "engine/core/text_index.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/cfb_writer.h"
-#include "engine/memory_host.h"
+#include "engine/biff/compound_file.h"
+#include "engine/core/memory_host.h"
 #include "tests/xls/xls_test_support.h"
 
 namespace {

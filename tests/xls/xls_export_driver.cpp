@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/date_hub.h"
-#include "engine/le_bytes.h"
-#include "engine/memory_host.h"
+#include "engine/biff/xls_writer.h"
+#include "engine/core/date_hub.h"
+#include "engine/core/le_bytes.h"
+#include "engine/core/memory_host.h"
 #include "engine/tblw.h"
-#include "engine/xls_writer.h"
 
 namespace {
 

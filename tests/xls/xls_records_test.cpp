@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "engine/biff_cells.h"
-#include "engine/biff_globals.h"
-#include "engine/biff_sst.h"
-#include "engine/biff_string.h"
-#include "engine/memory_host.h"
+#include "engine/biff/cells.h"
+#include "engine/biff/globals.h"
+#include "engine/biff/sst.h"
+#include "engine/biff/strings.h"
+#include "engine/core/memory_host.h"
 #include "tests/xls/xls_test_support.h"
 
 namespace {

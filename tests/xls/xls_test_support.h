@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/le_bytes.h"
+#include "engine/core/le_bytes.h"
 
 namespace xlstest {
 

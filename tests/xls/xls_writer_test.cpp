@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/memory_host.h"
-#include "engine/xls_writer.h"
+#include "engine/biff/xls_writer.h"
+#include "engine/core/memory_host.h"
 #include "tests/support/host_text.h"
 #include "tests/xls/xls_test_support.h"
 

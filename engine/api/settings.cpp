@@ -1,0 +1,42 @@
+// TBW_SetStrict, TBW_SetRecordLimit and TBW_GetLastNotes: the process-wide calls.
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/core/export_settings.h"
+#include "engine/core/status.h"
+#include "engine/tblw.h"
+
+namespace {
+
+int32_t Clamped(uint64_t n) { return static_cast<int32_t>(std::min<uint64_t>(n, INT32_MAX)); }
+
+}  // namespace
+
+extern "C" {
+
+GS_API int32_t GS_WINAPI TBW_SetStrict(int32_t on) {
+  tblw::SetStrictSetting(on != 0);
+  return 0;
+}
+
+GS_API int32_t GS_WINAPI TBW_SetRecordLimit(int32_t limit) {
+  if (limit < tblw::kNoRecordLimit) return static_cast<int32_t>(tblw::ErrorCode::BadSetting);
+  tblw::SetRecordLimitSetting(limit);
+  return 0;
+}
+
+GS_API int32_t GS_WINAPI TBW_GetLastNotes(int32_t variable, int32_t* textsCut, int32_t* cutTo,
+                                          int32_t* charsReplaced) {
+  try {
+    tblw::TextNote note;
+    const int32_t count = tblw::KeptNotes(variable, &note);
+    if (textsCut != nullptr) *textsCut = Clamped(note.textsCut);
+    if (cutTo != nullptr) *cutTo = Clamped(note.cutTo);
+    if (charsReplaced != nullptr) *charsReplaced = Clamped(note.charsReplaced);
+    return count;
+  } catch (...) {
+    return -1;  // a lock that cannot be taken: as if nothing were kept
+  }
+}
+
+}

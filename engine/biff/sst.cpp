@@ -1,0 +1,60 @@
+// The shared string table with its CONTINUE records.
+#include "engine/biff/sst.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace tblw::biff {
+
+SstBuilder::SstBuilder(Sink& overflow) : overflow_(overflow) {
+  currentData_ = AppendRecord(current_, sst::kId, sst::kCountsLength);
+}
+
+Status SstBuilder::nextRecord() {
+  CloseRecord(current_, currentData_);
+  if (first_.empty()) {
+    first_.swap(current_);
+  } else {
+    Status s = overflow_.write(current_.data(), current_.size());
+    if (!s.ok()) return s;
+    overflowSize_ += current_.size();
+  }
+  current_.clear();
+  currentData_ = AppendRecord(current_, continue_record::kId, 0);
+  return Status::Ok();
+}
+
+Status SstBuilder::add(std::string_view bytes, size_t units, bool wide) {
+  assert(units <= 0xFFFF);
+  const size_t unit = wide ? 2 : 1;
+  const uint8_t flags = wide ? kStringHighByte : 0;
+  if (room() < sst::kStringHeaderLength + (units > 0 ? unit : 0)) {
+    Status s = nextRecord();
+    if (!s.ok()) return s;
+  }
+  le::PutU16(current_, static_cast<uint16_t>(units));
+  le::PutU8(current_, flags);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const size_t n = std::min(bytes.size() - done, room() / unit * unit);
+    if (n == 0) {
+      Status s = nextRecord();
+      if (!s.ok()) return s;
+      le::PutU8(current_, flags);  // the rest of a split string restates its flags
+      continue;
+    }
+    le::PutBytes(current_, bytes.data() + done, n);
+    done += n;
+  }
+  ++unique_;
+  return Status::Ok();
+}
+
+void SstBuilder::close() {
+  CloseRecord(current_, currentData_);
+  if (first_.empty()) first_.swap(current_);
+  le::SetU32(first_, kRecordHeaderSize + sst::kTotal, total_);
+  le::SetU32(first_, kRecordHeaderSize + sst::kUnique, unique_);
+}
+
+}  // namespace tblw::biff

@@ -1,0 +1,53 @@
+#include "engine/core/export_settings.h"
+
+#include <atomic>
+#include <mutex>
+#include <new>
+
+namespace tblw {
+namespace {
+
+std::atomic<bool> strictSetting{false};
+std::atomic<int64_t> recordLimitSetting{kNoRecordLimit};
+
+std::mutex notesMutex;
+bool notesKept = false;
+std::vector<TextNote> keptNotes;
+
+}  // namespace
+
+void SetStrictSetting(bool on) { strictSetting.store(on); }
+bool StrictSetting() { return strictSetting.load(); }
+
+void SetRecordLimitSetting(int64_t limit) { recordLimitSetting.store(limit); }
+int64_t RecordLimitSetting() { return recordLimitSetting.load(); }
+
+void PublishNotes(const std::vector<TextNote>& notes) {
+  std::lock_guard<std::mutex> lock(notesMutex);
+  try {
+    keptNotes = notes;
+    notesKept = true;
+  } catch (const std::bad_alloc&) {
+    // The file is in place all the same: its notes are lost, not its export.
+    keptNotes.clear();
+    notesKept = false;
+  }
+}
+
+void ForgetNotes() {
+  std::lock_guard<std::mutex> lock(notesMutex);
+  keptNotes.clear();
+  notesKept = false;
+}
+
+int32_t KeptNotes(int32_t i, TextNote* note) {
+  std::lock_guard<std::mutex> lock(notesMutex);
+  if (note != nullptr) *note = TextNote{};
+  if (!notesKept) return -1;
+  if (note != nullptr && i >= 0 && static_cast<size_t>(i) < keptNotes.size()) {
+    *note = keptNotes[static_cast<size_t>(i)];
+  }
+  return static_cast<int32_t>(keptNotes.size());
+}
+
+}  // namespace tblw

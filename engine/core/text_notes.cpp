@@ -1,0 +1,56 @@
+#include "engine/core/text_notes.h"
+
+namespace tblw {
+namespace {
+
+std::string CodePoint(char32_t c) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string digits;
+  for (auto v = static_cast<uint32_t>(c); v != 0 || digits.size() < 4; v >>= 4) {
+    digits.insert(digits.begin(), kHex[v & 0xF]);
+  }
+  return "U+" + digits;
+}
+
+}  // namespace
+
+void TextNotes::begin(std::span<const Variable> variables, bool strict) {
+  strict_ = strict;
+  names_.clear();
+  names_.reserve(variables.size());
+  for (const Variable& v : variables) names_.push_back(v.name);
+  notes_.assign(variables.size(), TextNote{});
+}
+
+std::string TextNotes::where(size_t i, uint64_t recordIndex) const {
+  const std::string column =
+      i < names_.size() && !names_[i].empty() ? names_[i] : std::to_string(i + 1);
+  return "column " + column + ", record " + std::to_string(recordIndex + 1);
+}
+
+Status TextNotes::cut(size_t i, uint64_t recordIndex, size_t length, size_t limit) {
+  if (strict_) {
+    return Status::Fail(ErrorCode::TextTooLong, where(i, recordIndex) + ": " +
+                                                    std::to_string(length) + " bytes, at most " +
+                                                    std::to_string(limit));
+  }
+  if (i < notes_.size()) {
+    ++notes_[i].textsCut;
+    notes_[i].cutTo = static_cast<uint32_t>(limit);
+  }
+  return Status::Ok();
+}
+
+Status TextNotes::replaced(size_t i, uint64_t recordIndex, size_t count, char32_t first,
+                           CodePage page) {
+  if (count == 0) return Status::Ok();
+  if (strict_) {
+    return Status::Fail(ErrorCode::CharacterNotHeld,
+                        where(i, recordIndex) + ": " + CodePoint(first) + " is not in code page " +
+                            CodePageName(page));
+  }
+  if (i < notes_.size()) notes_[i].charsReplaced += count;
+  return Status::Ok();
+}
+
+}  // namespace tblw

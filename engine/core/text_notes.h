@@ -1,0 +1,48 @@
+// What a format changed in the texts of one export: per variable, the texts it cut to its
+// limit and the characters its code page could not hold ('?' in the file). The writers report
+// each change here as they lay out a record; in strict mode a change fails the record instead,
+// so that nothing is written that differs from what the host handed over.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/status.h"
+#include "engine/core/text_codec.h"
+#include "engine/core/writer.h"
+
+namespace tblw {
+
+struct TextNote {
+  uint64_t textsCut = 0;
+  uint32_t cutTo = 0;  // the format's limit the texts were cut to; 0 while none was
+  uint64_t charsReplaced = 0;
+};
+
+class TextNotes {
+ public:
+  // A new export of these variables; strict: every change fails its record.
+  void begin(std::span<const Variable> variables, bool strict);
+  bool strict() const { return strict_; }
+
+  // A text of variable i in record recordIndex (from 0), `length` bytes in the format's
+  // encoding, kept to `limit`. Ok, or in strict mode TextTooLong naming column and record.
+  Status cut(size_t i, uint64_t recordIndex, size_t length, size_t limit);
+  // `count` characters of such a text became '?', the first of them `first`. Ok, or in
+  // strict mode CharacterNotHeld.
+  Status replaced(size_t i, uint64_t recordIndex, size_t count, char32_t first, CodePage page);
+
+  const std::vector<TextNote>& notes() const { return notes_; }
+
+ private:
+  std::string where(size_t i, uint64_t recordIndex) const;
+
+  std::vector<std::string> names_;
+  std::vector<TextNote> notes_;
+  bool strict_ = false;
+};
+
+}  // namespace tblw
