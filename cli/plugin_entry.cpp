@@ -21,8 +21,11 @@ bool SetEngineStrict(bool on) { return TBW_SetStrict(on ? 1 : 0) >= 0; }
 
 bool SetEngineRecordLimit(int32_t limit) { return TBW_SetRecordLimit(limit) >= 0; }
 
-int32_t EngineNote(int32_t column, ColumnNote* note) {
-  return TBW_GetLastNotes(column, &note->textsCut, &note->cutTo, &note->charsReplaced);
+int32_t EngineNote(int32_t index, int32_t& variable, std::string& text) {
+  char buffer[kNoteBytes];
+  const int32_t count = TBW_GetLastNote(index, &variable, buffer, sizeof buffer);
+  text = buffer;
+  return count;
 }
 
 }  // namespace gs::cli

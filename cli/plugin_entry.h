@@ -23,13 +23,11 @@ uint32_t CallIdentifyVersion(GsVersionTarget target, uint16_t* lengthOut);
 // (or -1) where the engine the plug-in uses does not offer them, as a host's own may not.
 bool SetEngineStrict(bool on);
 bool SetEngineRecordLimit(int32_t limit);
-struct ColumnNote {
-  int32_t textsCut = 0;
-  int32_t cutTo = 0;  // the format's limit the texts were cut to
-  int32_t charsReplaced = 0;
-};
-// The number of columns of the last export closed, or -1; the note of one of them.
-int32_t EngineNote(int32_t column, ColumnNote* note);
+// The longest note read, NUL included: a note names at most a few values and names.
+inline constexpr int32_t kNoteBytes = 4096;
+// The number of notes of the last export closed, or -1; the note at index in text, with its
+// variable (from 0; -1 for the file as a whole) in variable.
+int32_t EngineNote(int32_t index, int32_t& variable, std::string& text);
 
 }  // namespace gs::cli
 

@@ -137,11 +137,16 @@ bool SetEngineRecordLimit(int32_t limit) {
   return set != nullptr && set(limit) >= 0;
 }
 
-int32_t EngineNote(int32_t column, ColumnNote* note) {
-  auto get = EngineCall<int32_t(__stdcall*)(int32_t, int32_t*, int32_t*, int32_t*)>(
-      "TBW_GetLastNotes");
+int32_t EngineNote(int32_t index, int32_t& variable, std::string& text) {
+  variable = -1;
+  text.clear();
+  auto get = EngineCall<int32_t(__stdcall*)(int32_t, int32_t*, char*, int32_t)>(
+      "TBW_GetLastNote");
   if (get == nullptr) return -1;
-  return get(column, &note->textsCut, &note->cutTo, &note->charsReplaced);
+  char buffer[kNoteBytes];
+  const int32_t count = get(index, &variable, buffer, sizeof buffer);
+  text = buffer;
+  return count;
 }
 
 }  // namespace gs::cli

@@ -99,23 +99,37 @@ void NoteLoad(const WkLoadReport& report) {
   }
 }
 
-// What the format changed, one line per column.
+std::string ColumnNamed(GsSheet sheet, int32_t column) {
+  return "column \"" + Title(sheet, column) + "\": ";
+}
+
+// What the load changed in the columns colFirst..colLast of sheet (and in the input as a
+// whole), one line each. In strict mode the first change refuses the export instead: false.
+bool NoteLoadChanges(GsSheet sheet, int32_t colFirst, int32_t colLast, bool strict) {
+  char text[kNoteBytes];
+  const int32_t count = WkGetLoadNote(sheet, 0, nullptr, nullptr, nullptr, 0);
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t column = 0, changes = 0;
+    WkGetLoadNote(sheet, i, &column, &changes, text, sizeof text);
+    if (column != 0 && (column < colFirst || column > colLast)) continue;
+    const std::string line = (column != 0 ? ColumnNamed(sheet, column) : std::string()) + text;
+    if (strict && changes != 0) {
+      std::fprintf(stderr, "gridsend: --strict: %s\n", line.c_str());
+      return false;
+    }
+    Note(line);
+  }
+  return true;
+}
+
+// What the format changed, one line per column and change.
 void NoteExport(GsSheet sheet, int32_t colFirst) {
-  ColumnNote n;
-  const int32_t columns = EngineNote(0, &n);
-  for (int32_t i = 0; i < columns; ++i) {
-    if (EngineNote(i, &n) < 0 || (n.textsCut == 0 && n.charsReplaced == 0)) continue;
-    std::string parts;
-    if (n.textsCut > 0) {
-      parts = std::to_string(n.textsCut) + (n.textsCut == 1 ? " text" : " texts") + " cut to " +
-              std::to_string(n.cutTo) + " bytes";
-    }
-    if (n.charsReplaced > 0) {
-      if (!parts.empty()) parts += ", ";
-      parts += std::to_string(n.charsReplaced) +
-               (n.charsReplaced == 1 ? " character" : " characters") + " replaced by '?'";
-    }
-    Note("column \"" + Title(sheet, colFirst + i) + "\": " + parts);
+  int32_t variable = -1;
+  std::string text;
+  const int32_t count = EngineNote(0, variable, text);
+  for (int32_t i = 0; i < count; ++i) {
+    if (EngineNote(i, variable, text) < 0 || text.empty()) continue;
+    Note((variable >= 0 ? ColumnNamed(sheet, colFirst + variable) : std::string()) + text);
   }
 }
 
@@ -197,6 +211,9 @@ int RunExport(const ExportOptions& o) {
   if (!range) range = CellRange{1, 1, columns, rows};
   std::string outside = CheckRangeInside(*range, columns, rows);
   if (!outside.empty()) return InputError(outside);
+  if (!NoteLoadChanges(loaded, std::min(range->col1, range->col2),
+                       std::max(range->col1, range->col2), o.strict))
+    return ExitExportFailed;
 
   w.window = GsCreateWindow();
   if (w.window == 0) return InputError("no window handle is left");

@@ -66,6 +66,15 @@ GS_API int32_t GS_WINAPI TBW_SetRecordLimit(int32_t limit);
    when no export's notes are kept. */
 GS_API int32_t GS_WINAPI TBW_GetLastNotes(int32_t variable, int32_t* textsCut, int32_t* cutTo,
                                           int32_t* charsReplaced);
+/* Every change of that export as a text, for a host to show its user: the note at index (from
+   0) in text (host text, NUL-terminated, cut on a character boundary to size bytes) and its
+   variable in *variable (-1: the file as a whole, such as its field names). The file's notes
+   come first, then each variable's in index order: its texts cut and characters replaced
+   ("1 text cut to 254 bytes, 2 characters replaced by '?'"), then the changes told in words.
+   Null pointers are not written; an index outside them gives "" and -1. Returns the number of
+   notes, or -1 when no export's notes are kept. */
+GS_API int32_t GS_WINAPI TBW_GetLastNote(int32_t index, int32_t* variable, char* text,
+                                         int32_t size);
 
 GS_EXTERN_C_END
 

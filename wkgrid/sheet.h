@@ -208,6 +208,16 @@ class Sheet {
   void CountTextCut() { textsCut_.fetch_add(1, std::memory_order_relaxed); }
   int64_t TextsCut() const { return textsCut_.load(std::memory_order_relaxed); }
 
+  // What a load changed in a value, or met in its input, for the host to tell its user
+  // (WkGetLoadNote). Added from one thread, once the cells are in place.
+  struct LoadNote {
+    int32_t column = 0;    // from 1; 0: the input as a whole
+    bool changes = false;  // a value was changed (a strict host refuses the worksheet)
+    std::string text;      // host text, without the column's name: "1 text cut to ..."
+  };
+  void AddLoadNote(LoadNote note) { loadNotes_.push_back(std::move(note)); }  // may throw
+  const std::vector<LoadNote>& LoadNotes() const { return loadNotes_; }
+
   WkReadObserver observer = nullptr;
   void* observerContext = nullptr;
   uint64_t readCount = 0;
@@ -224,6 +234,7 @@ class Sheet {
   TextArena arena_;  // per text: its length (see StoredTextCost), the bytes, a NUL
   std::vector<Formula> formulas_;
   std::atomic<int64_t> textsCut_{0};
+  std::vector<LoadNote> loadNotes_;
 };
 
 // True when a size is one WkCreateSheet accepts.

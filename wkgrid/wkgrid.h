@@ -221,6 +221,16 @@ GS_API int32_t GS_WINAPI WkLoadFileWith(const char* path, const WkLoadSettings* 
                                         GsSheet* sheet, char* error, int32_t errorSize,
                                         WkLoadReport* report);
 
+/* What the load of sheet changed in its values, or met in its input, for the host to tell its
+   user, one note at a time: the note at index (from 0) in text (host text, NUL-terminated, cut
+   on a character boundary to size bytes), its column in *column (from 1; 0 for the input as a
+   whole) and in *changes 1 when it tells of values that were changed (a host in strict mode
+   refuses the worksheet) or 0 when it tells only what was found. Null pointers are not
+   written; an index outside them gives "", 0 and 0. Returns the number of notes (0 for a
+   worksheet that was not loaded), or -1 for a handle that is no worksheet. */
+GS_API int32_t GS_WINAPI WkGetLoadNote(GsSheet sheet, int32_t index, int32_t* column,
+                                       int32_t* changes, char* text, int32_t size);
+
 GS_EXTERN_C_END
 
 #endif

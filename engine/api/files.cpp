@@ -92,7 +92,7 @@ GS_API int32_t GS_WINAPI TBW_CloseFiles(int32_t handle) {
       tblw::ForgetNotes();
       return tblw::Fail(env, s);
     }
-    tblw::PublishNotes(env.notes.notes());
+    tblw::PublishNotes(env.notes);
     return 0;
   });
 }

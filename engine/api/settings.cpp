@@ -1,14 +1,41 @@
-// TBW_SetStrict, TBW_SetRecordLimit and TBW_GetLastNotes: the process-wide calls.
+// TBW_SetStrict, TBW_SetRecordLimit, TBW_GetLastNotes and TBW_GetLastNote: the process-wide
+// calls.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "engine/core/export_settings.h"
 #include "engine/core/status.h"
 #include "engine/tblw.h"
+#include "platform/host_text.h"
 
 namespace {
 
 int32_t Clamped(uint64_t n) { return static_cast<int32_t>(std::min<uint64_t>(n, INT32_MAX)); }
+
+// The longest start of text, at most limit bytes, that ends on a character boundary of the
+// host's encoding. A trail byte of a double-byte code page can look like a lead byte, so the
+// boundary is found walking forward.
+size_t HostPrefix(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return text.size();
+  const bool utf8 = GsHostTextIsUtf8() != 0;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t length = 1;
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (utf8) {
+      while (at + length < text.size() &&
+             (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80)
+        ++length;
+    } else if (GsHostTextIsLeadByte(lead) != 0 && at + 1 < text.size()) {
+      length = 2;
+    }
+    if (at + length > limit) break;
+    at += length;
+  }
+  return at;
+}
 
 }  // namespace
 
@@ -36,6 +63,27 @@ GS_API int32_t GS_WINAPI TBW_GetLastNotes(int32_t variable, int32_t* textsCut, i
     return count;
   } catch (...) {
     return -1;  // a lock that cannot be taken: as if nothing were kept
+  }
+}
+
+GS_API int32_t GS_WINAPI TBW_GetLastNote(int32_t index, int32_t* variable, char* text,
+                                         int32_t size) {
+  if (variable != nullptr) *variable = -1;
+  if (text != nullptr && size > 0) text[0] = '\0';
+  try {
+    tblw::WordNote note;
+    const int32_t count = tblw::KeptNoteText(index, &note);
+    if (variable != nullptr && note.variable != tblw::kFileNote) {
+      *variable = static_cast<int32_t>(note.variable);
+    }
+    if (text != nullptr && size > 0) {
+      const size_t n = HostPrefix(note.text, static_cast<size_t>(size) - 1);
+      std::memcpy(text, note.text.data(), n);
+      text[n] = '\0';
+    }
+    return count;
+  } catch (...) {
+    return -1;
   }
 }
 

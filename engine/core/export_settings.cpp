@@ -13,6 +13,7 @@ std::atomic<int64_t> recordLimitSetting{kNoRecordLimit};
 std::mutex notesMutex;
 bool notesKept = false;
 std::vector<TextNote> keptNotes;
+std::vector<WordNote> keptTexts;
 
 }  // namespace
 
@@ -22,14 +23,16 @@ bool StrictSetting() { return strictSetting.load(); }
 void SetRecordLimitSetting(int64_t limit) { recordLimitSetting.store(limit); }
 int64_t RecordLimitSetting() { return recordLimitSetting.load(); }
 
-void PublishNotes(const std::vector<TextNote>& notes) {
+void PublishNotes(const TextNotes& notes) {
   std::lock_guard<std::mutex> lock(notesMutex);
   try {
-    keptNotes = notes;
+    keptNotes = notes.notes();
+    keptTexts = notes.texts();
     notesKept = true;
   } catch (const std::bad_alloc&) {
     // The file is in place all the same: its notes are lost, not its export.
     keptNotes.clear();
+    keptTexts.clear();
     notesKept = false;
   }
 }
@@ -37,6 +40,7 @@ void PublishNotes(const std::vector<TextNote>& notes) {
 void ForgetNotes() {
   std::lock_guard<std::mutex> lock(notesMutex);
   keptNotes.clear();
+  keptTexts.clear();
   notesKept = false;
 }
 
@@ -48,6 +52,16 @@ int32_t KeptNotes(int32_t i, TextNote* note) {
     *note = keptNotes[static_cast<size_t>(i)];
   }
   return static_cast<int32_t>(keptNotes.size());
+}
+
+int32_t KeptNoteText(int32_t i, WordNote* note) {
+  std::lock_guard<std::mutex> lock(notesMutex);
+  if (note != nullptr) *note = WordNote{};
+  if (!notesKept) return -1;
+  if (note != nullptr && i >= 0 && static_cast<size_t>(i) < keptTexts.size()) {
+    *note = keptTexts[static_cast<size_t>(i)];
+  }
+  return static_cast<int32_t>(keptTexts.size());
 }
 
 }  // namespace tblw

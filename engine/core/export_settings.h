@@ -23,10 +23,13 @@ int64_t RecordLimitSetting();
 // The last export's notes: kept once its file is in place (never failing: without the memory
 // to keep them they are forgotten); forgotten when the next export opens its output, and when
 // an output is closed without its file.
-void PublishNotes(const std::vector<TextNote>& notes);
+void PublishNotes(const TextNotes& notes);
 void ForgetNotes();
 // The number of variables of the kept notes (-1: none kept), and variable i's note in *note
 // (a zero note for an index outside them).
 int32_t KeptNotes(int32_t i, TextNote* note);
+// The number of the kept notes as texts (TextNotes::texts; -1: none kept), and the i-th in
+// *note (an empty one for an index outside them).
+int32_t KeptNoteText(int32_t i, WordNote* note);
 
 }  // namespace tblw

@@ -20,6 +20,36 @@ void TextNotes::begin(std::span<const Variable> variables, bool strict) {
   names_.reserve(variables.size());
   for (const Variable& v : variables) names_.push_back(v.name);
   notes_.assign(variables.size(), TextNote{});
+  words_.clear();
+}
+
+void TextNotes::add(size_t variable, std::string text) {
+  words_.push_back(WordNote{variable < notes_.size() ? variable : kFileNote, std::move(text)});
+}
+
+std::vector<WordNote> TextNotes::texts() const {
+  std::vector<WordNote> out;
+  for (const WordNote& w : words_) {
+    if (w.variable == kFileNote) out.push_back(w);
+  }
+  for (size_t i = 0; i < notes_.size(); ++i) {
+    const TextNote& n = notes_[i];
+    std::string counts;
+    if (n.textsCut > 0) {
+      counts = std::to_string(n.textsCut) + (n.textsCut == 1 ? " text" : " texts") + " cut to " +
+               std::to_string(n.cutTo) + " bytes";
+    }
+    if (n.charsReplaced > 0) {
+      if (!counts.empty()) counts += ", ";
+      counts += std::to_string(n.charsReplaced) +
+                (n.charsReplaced == 1 ? " character" : " characters") + " replaced by '?'";
+    }
+    if (!counts.empty()) out.push_back(WordNote{i, std::move(counts)});
+    for (const WordNote& w : words_) {
+      if (w.variable == i) out.push_back(w);
+    }
+  }
+  return out;
 }
 
 std::string TextNotes::where(size_t i, uint64_t recordIndex) const {

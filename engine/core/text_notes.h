@@ -1,7 +1,9 @@
-// What a format changed in the texts of one export: per variable, the texts it cut to its
-// limit and the characters its code page could not hold ('?' in the file). The writers report
-// each change here as they lay out a record; in strict mode a change fails the record instead,
-// so that nothing is written that differs from what the host handed over.
+// What a format changed in the values of one export: per variable, the texts it cut to its
+// limit and the characters its code page could not hold ('?' in the file), and any other change
+// told in words (numbers rounded, names shortened ...), for a variable or for the file as a
+// whole. The writers report each change here as they lay out a record; in strict mode a change
+// fails the record (or the file) instead, so that nothing is written that differs from what the
+// host handed over.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +24,14 @@ struct TextNote {
   uint64_t charsReplaced = 0;
 };
 
+// A change told in words: its variable (kFileNote: the file as a whole) and what changed, in
+// host text ("2 numbers rounded to 7 decimals").
+inline constexpr size_t kFileNote = SIZE_MAX;
+struct WordNote {
+  size_t variable = kFileNote;
+  std::string text;
+};
+
 class TextNotes {
  public:
   // A new export of these variables; strict: every change fails its record.
@@ -35,13 +45,22 @@ class TextNotes {
   // strict mode CharacterNotHeld.
   Status replaced(size_t i, uint64_t recordIndex, size_t count, char32_t first, CodePage page);
 
+  // A change of variable i (or kFileNote) in words; the writer has already refused it in strict
+  // mode. Notes of one variable keep the order they were added in.
+  void add(size_t variable, std::string text);
+
   const std::vector<TextNote>& notes() const { return notes_; }
+  const std::vector<WordNote>& words() const { return words_; }
+  // Every note as one text each: the file's first, then per variable its cut and replaced
+  // counts ("1 text cut to 254 bytes, 2 characters replaced by '?'") and its words.
+  std::vector<WordNote> texts() const;
 
  private:
   std::string where(size_t i, uint64_t recordIndex) const;
 
   std::vector<std::string> names_;
   std::vector<TextNote> notes_;
+  std::vector<WordNote> words_;
   bool strict_ = false;
 };
 

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/export_settings.h"
 #include "engine/core/status.h"
+#include "engine/core/text_notes.h"
 #include "engine/tblw.h"
 #include "engine_fixture.h"
 #include "fuzz/format_checks.h"
@@ -130,6 +132,12 @@ TEST_F(Notes, EachFormatCutsAndReplacesOnlyByItsOwnLimitsAndSaysSo) {
     EXPECT_EQ(shortNote.charsReplaced, 0);
     EXPECT_EQ(count.textsCut, 0);
     EXPECT_EQ(count.charsReplaced, 0);
+    // The same as texts, one per variable that changed, in variable order.
+    std::vector<std::pair<int32_t, std::string>> texts;
+    const std::string cutTo = " cut to " + std::to_string(f.cutAt) + " bytes";
+    if (cuts) texts = {{0, "2 texts" + cutTo}, {1, "2 texts" + cutTo}};
+    if (f.page != nullptr) texts.emplace_back(2, "3 characters replaced by '?'");
+    EXPECT_EQ(LastNoteTexts(), texts);
     const std::string file = ReadAll(path);
     if (f.code != 7) {
       EXPECT_EQ(LongestRun(file, 'p'), cuts ? f.cutAt : 300u);
@@ -199,6 +207,40 @@ TEST_F(Notes, StrictIsTakenWhenTheEnvironmentIsOpened) {
   EXPECT_EQ(TBW_CloseFiles(h), 0);
   TBW_CloseEnvironment(h);
   EXPECT_EQ(LastNote(0).textsCut, 1);
+}
+
+// Changes told in words: the file's first, then each variable's after its counts, in the order
+// they were added; a note of a variable outside the export is the file's. Texts are cut on a
+// character boundary of the host's encoding.
+TEST(NoteTexts, WordsComeInTheirVariablesOrderAndAreCutOnACharacterBoundary) {
+  std::vector<Variable> variables(2);
+  variables[0].name = "a";
+  variables[1].name = "b";
+  TextNotes notes;
+  notes.begin(variables, false);
+  notes.add(1, "2 numbers rounded");
+  notes.add(kFileNote, HostText("names: K\xC3\xA4se as KASE"));
+  ASSERT_TRUE(notes.cut(1, 0, 300, 254).ok());
+  notes.add(7, "of no variable");
+  PublishNotes(notes);
+  const std::vector<std::pair<int32_t, std::string>> expected = {
+      {-1, HostText("names: K\xC3\xA4se as KASE")},
+      {-1, "of no variable"},
+      {1, "1 text cut to 254 bytes"},
+      {1, "2 numbers rounded"}};
+  EXPECT_EQ(LastNoteTexts(), expected);
+
+  char text[10];
+  int32_t variable = 5;
+  EXPECT_EQ(TBW_GetLastNote(0, &variable, text, sizeof text), 4);
+  EXPECT_EQ(variable, -1);
+  EXPECT_EQ(std::string(text), GsHostTextIsUtf8() ? "names: K" : HostText("names: K\xC3\xA4"));
+  variable = 5;
+  EXPECT_EQ(TBW_GetLastNote(4, &variable, text, sizeof text), 4);
+  EXPECT_EQ(variable, -1);
+  EXPECT_STREQ(text, "");
+  ForgetNotes();
+  EXPECT_EQ(TBW_GetLastNote(0, &variable, text, sizeof text), -1);
 }
 
 TEST_F(Notes, TheLastExportsNotesOutliveItsEnvironmentUntilTheNextOutputOpens) {

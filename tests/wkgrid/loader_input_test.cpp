@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/host_text.h"
 #include "tests/support/host_text.h"
 #include "tests/wkgrid/load_with.h"
+#include "wkgrid/sheet.h"
+#include "wkgrid/wkgrid.h"
 
 namespace {
 
@@ -352,6 +355,46 @@ TEST_F(LoadShapes, AShorterReportGetsOnlyItsOwnFields) {
   EXPECT_EQ(older.report.encoding[0], 0x5A);
   EXPECT_EQ(older.past, 0x5A);
   WkDestroySheet(sheet);
+}
+
+}  // namespace
+
+namespace {
+
+// The notes a load leaves on its worksheet, through WkGetLoadNote: in the order they were
+// added, column and kind with each, texts cut on a character boundary of the host's encoding.
+TEST(LoadNotes, AreReadOneByOneAndCutOnACharacterBoundary) {
+  const GsSheet handle = WkCreateSheet(2, 1);
+  ASSERT_NE(handle, 0);
+  EXPECT_EQ(WkGetLoadNote(handle, 0, nullptr, nullptr, nullptr, 0), 0);
+  wk::Sheet* sheet = wk::FindSheet(handle);
+  ASSERT_NE(sheet, nullptr);
+  sheet->AddLoadNote({2, true, HostText("1 text cut: K\xC3\xA4se")});
+  sheet->AddLoadNote({0, false, "found by itself"});
+
+  int32_t column = -1, changes = -1;
+  char text[64];
+  ASSERT_EQ(WkGetLoadNote(handle, 0, &column, &changes, text, sizeof text), 2);
+  EXPECT_EQ(column, 2);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(std::string(text), HostText("1 text cut: K\xC3\xA4se"));
+  ASSERT_EQ(WkGetLoadNote(handle, 1, &column, &changes, text, sizeof text), 2);
+  EXPECT_EQ(column, 0);
+  EXPECT_EQ(changes, 0);
+  EXPECT_STREQ(text, "found by itself");
+  // "1 text cut: K" is 13 bytes; 'ä' takes two more in UTF-8, one in code page 1252.
+  char small[15];
+  WkGetLoadNote(handle, 0, nullptr, nullptr, small, sizeof small);
+  EXPECT_EQ(std::string(small),
+            GsHostTextIsUtf8() ? "1 text cut: K" : HostText("1 text cut: K\xC3\xA4"));
+  // Past the notes: nothing; a handle that is no worksheet: -1.
+  column = changes = -1;
+  EXPECT_EQ(WkGetLoadNote(handle, 2, &column, &changes, text, sizeof text), 2);
+  EXPECT_EQ(column, 0);
+  EXPECT_EQ(changes, 0);
+  EXPECT_STREQ(text, "");
+  WkDestroySheet(handle);
+  EXPECT_EQ(WkGetLoadNote(handle, 0, nullptr, nullptr, text, sizeof text), -1);
 }
 
 }  // namespace
