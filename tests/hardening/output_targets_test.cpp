@@ -195,6 +195,12 @@ std::string SystemHostName() {
   return host;
 }
 
+// The process namespace as temporary file names carry it, in decimal.
+std::string ProcessNamespace() {
+  struct stat s {};
+  return stat("/proc/self/ns/pid", &s) == 0 ? std::to_string(s.st_ino) : std::string();
+}
+
 bool IsHex16(const std::string& s) {
   return s.size() == 16 && s.find_first_not_of("0123456789abcdef") == std::string::npos;
 }
@@ -764,7 +770,8 @@ TEST(OutputTargets, AKilledExportLeavesItsTemporaryFileForTheNextExportToRemove)
     ASSERT_EQ(end.signal, SIGKILL) << end.err;
     const std::vector<std::string> left = TempFilesIn(dir.path());
     ASSERT_EQ(left.size(), 1u);
-    const std::string start = ".tblw-" + HostForFiles(h.host) + "-" + std::to_string(killed) + "-";
+    const std::string start = ".tblw-" + HostForFiles(h.host) + "-" + std::to_string(killed) +
+                              "-" + ProcessNamespace() + "-";
     EXPECT_TRUE(left[0].starts_with(start)) << left[0] << " does not start with " << start;
     EXPECT_TRUE(left[0].size() == start.size() + 20 &&
                 IsHex16(left[0].substr(start.size(), 16)))
@@ -782,6 +789,7 @@ TEST(OutputTargets, TheSweepRemovesOnlyRegularFilesOfEndedProcessesOfThisHost) {
   Child live({"sleep", "30"});
   ASSERT_TRUE(live.started());
   const std::string alive = std::to_string(live.pid());
+  const std::string space = "-" + ProcessNamespace();
   enum Kind { kFile, kDirectory, kLink };
   const struct {
     const char* what;
@@ -789,16 +797,21 @@ TEST(OutputTargets, TheSweepRemovesOnlyRegularFilesOfEndedProcessesOfThisHost) {
     Kind kind;
     bool removed;
   } planted[] = {
-      {"of a process that has ended", ".tblw-" + host + "-" + dead + "-0123456789abcdef.tmp",
-       kFile, true},
-      {"of a process that runs", ".tblw-" + host + "-" + alive + "-0123456789abcdef.tmp", kFile,
+      {"of a process that has ended",
+       ".tblw-" + host + "-" + dead + space + "-0123456789abcdef.tmp", kFile, true},
+      {"of a process that runs", ".tblw-" + host + "-" + alive + space + "-0123456789abcdef.tmp",
+       kFile, false},
+      {"of another host", ".tblw-otherhost-" + dead + space + "-0123456789abcdef.tmp", kFile,
        false},
-      {"of another host", ".tblw-otherhost-" + dead + "-0123456789abcdef.tmp", kFile, false},
       {"of a host whose name starts as this one's",
-       ".tblw-" + host + "x-" + dead + "-0123456789abcdef.tmp", kFile, false},
+       ".tblw-" + host + "x-" + dead + space + "-0123456789abcdef.tmp", kFile, false},
+      {"of an earlier release, which names no namespace",
+       ".tblw-" + host + "-" + dead + "-0123456789abcdef.tmp", kFile, false},
       {"of the older naming", ".tblw-0123456789abcdef.tmp", kFile, false},
-      {"a directory", ".tblw-" + host + "-" + dead + "-1111111111111111.tmp", kDirectory, false},
-      {"a symbolic link", ".tblw-" + host + "-" + dead + "-2222222222222222.tmp", kLink, false},
+      {"a directory", ".tblw-" + host + "-" + dead + space + "-1111111111111111.tmp", kDirectory,
+       false},
+      {"a symbolic link", ".tblw-" + host + "-" + dead + space + "-2222222222222222.tmp", kLink,
+       false},
   };
   TempDir inputs("sweep-input");
   const fs::path in = inputs / "in.csv";
