@@ -42,11 +42,10 @@ pid_t ChildOf(pid_t pid) {
 }
 
 TEST(FilePlaces, EverySpellingOfStandardOutputAppendsThroughTheDescriptor) {
-  TempDir dir("spellings");
-  const fs::path in = dir / "in.csv";
-  const fs::path tmp = dir / "tmp";
-  WriteFile(in, kSmallCsv);
-  fs::create_directory(tmp);
+  const SmallWorksheet small("spellings");
+  const TempDir& dir = small.dir;
+  const fs::path& in = small.in;
+  const fs::path& tmp = small.tmp;
   fs::create_symlink("/dev/stdout", dir / "link-to-stdout");
   const std::vector<std::string> spellings = {
       "/dev/stdout",          "/dev//stdout",           "//dev/stdout",

@@ -38,11 +38,10 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 TEST(OutputTargets, StandardOutputGetsTheFileExportOfEveryType) {
-  TempDir dir("stdout");
-  const fs::path in = dir / "in.csv";
-  const fs::path tmp = dir / "tmp";
-  WriteFile(in, kSmallCsv);
-  fs::create_directory(tmp);
+  const SmallWorksheet small("stdout");
+  const TempDir& dir = small.dir;
+  const fs::path& in = small.in;
+  const fs::path& tmp = small.tmp;
   for (const FileType& t : kTypes) {
     SCOPED_TRACE(t.type);
     const fs::path file = dir / (std::string("file") + t.extension);

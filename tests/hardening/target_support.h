@@ -75,6 +75,17 @@ inline void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// A folder of its own with the small worksheet (in.csv) and an empty tmp/ to be TMPDIR.
+struct SmallWorksheet {
+  explicit SmallWorksheet(const std::string& what) : dir(what), in(dir / "in.csv"), tmp(dir / "tmp") {
+    WriteFile(in, kSmallCsv);
+    fs::create_directory(tmp);
+  }
+  TempDir dir;
+  fs::path in;
+  fs::path tmp;
+};
+
 inline std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
