@@ -75,8 +75,9 @@ std::vector<std::string_view> Split(std::string_view line, char by) {
   }
 }
 
-bool HasWord(std::string_view list, std::string_view word) {
-  for (std::string_view w : Split(list, ',')) {
+// Whether list (words separated by `by`) holds word.
+bool HasWord(std::string_view list, std::string_view word, char by = ',') {
+  for (std::string_view w : Split(list, by)) {
     if (w == word) return true;
   }
   return false;
@@ -97,7 +98,10 @@ std::string ReadLines(const char* path) {
 std::vector<GroupDirectory> MemoryGroups() {
   std::string v2Path, v1Path;
   bool hasV2 = false, hasV1 = false;
-  for (std::string_view line : Split(ReadLines("/proc/self/cgroup"), '\n')) {
+  // The texts outlive the views that Split gives into them.
+  const std::string cgroups = ReadLines("/proc/self/cgroup");
+  const std::string mounts = ReadLines("/proc/self/mountinfo");
+  for (std::string_view line : Split(cgroups, '\n')) {
     const size_t a = line.find(':');
     const size_t b = a == std::string_view::npos ? a : line.find(':', a + 1);
     if (b == std::string_view::npos) continue;
@@ -112,7 +116,7 @@ std::vector<GroupDirectory> MemoryGroups() {
     }
   }
   std::vector<GroupDirectory> groups;
-  for (std::string_view line : Split(ReadLines("/proc/self/mountinfo"), '\n')) {
+  for (std::string_view line : Split(mounts, '\n')) {
     const size_t dash = line.find(" - ");
     if (dash == std::string_view::npos) continue;
     const std::vector<std::string_view> front = Split(line.substr(0, dash), ' ');
@@ -134,9 +138,9 @@ std::vector<GroupDirectory> MemoryGroups() {
       continue;
     }
     // Version 2's memory files exist only where the memory controller is on.
-    if (v2 && !HasWord(Split(ReadLines((mount + "/cgroup.controllers").c_str()), '\n')[0],
-                       "memory")) {
-      continue;
+    if (v2) {
+      const std::string controllers = ReadLines((mount + "/cgroup.controllers").c_str());
+      if (!HasWord(Split(controllers, '\n')[0], "memory", ' ')) continue;
     }
     groups.push_back(std::move(g));
     if (v2) hasV2 = false;  // the first mount of each hierarchy is enough
