@@ -254,6 +254,10 @@ TEST(FilePlaces, AControlGroupsMemoryLimitRefusesAWorksheetInWords) {
   // 100 MiB: "0.1 GB", below the 128 MB that eight million cells take.
   MemoryGroup group(100 << 20, why);
   if (group.path().empty()) GTEST_SKIP() << why;
+  // Version 2 may refuse a process a group of its own (its rules on groups with processes).
+  if (RunChild({"sh", "-c", "echo $$ >\"$0/cgroup.procs\"", group.path()}).status != 0) {
+    GTEST_SKIP() << "no process may join " << group.path() << " here";
+  }
   TempDir dir("cgroup");
   const fs::path in = dir / "wide.csv";
   std::string text = "a,b,c,d,e,f,g,h\n";
