@@ -200,11 +200,15 @@ TEST(OutputTargets, TheTemporaryFileIsPrivateAndANewFileFollowsTheUmask) {
     EXPECT_EQ(final.st_mode & 0777, finalMode);
     EXPECT_FALSE(samples.empty()) << "the temporary file was never seen";
     // The new file's mode is set through the descriptor once every byte is written, just
-    // before the rename: only a complete file may have it.
+    // before the rename: only a complete file may have it. An empty file may still have no
+    // permissions at all: the moment between its creation and its maker's claim on it.
     size_t wrong = 0;
     for (const Sample& s : samples) {
       const bool complete = s.size == final.st_size;
-      if (!(s.mode == 0600 || (complete && s.mode == finalMode))) ++wrong;
+      if (!(s.mode == 0600 || (s.mode == 0 && s.size == 0) ||
+            (complete && s.mode == finalMode))) {
+        ++wrong;
+      }
     }
     EXPECT_EQ(wrong, 0u) << "of " << samples.size() << " samples of the temporary file";
     EXPECT_TRUE(TempFilesIn(dir.path()).empty());
