@@ -61,9 +61,21 @@ GS_API int GS_WINAPI GsSyncDirectoryOf(const char* path);
 GS_API const char* GS_WINAPI GsStandardOutputPath(void);
 
 /* Creates a file that must not exist yet, private to this user (no other user or process may
-   read it), and opens it for binary writing (and reading back when readBack is non-zero).
-   Null with errno set on failure (EEXIST when the path exists). */
+   read it), and opens it for binary writing (and reading back when readBack is non-zero). The
+   file is claimed as this process's (GsClaimTempFile) before anyone else may open it. Null
+   with errno set on failure (EEXIST when the path exists). */
 GS_API FILE* GS_WINAPI GsCreateNewFile(const char* path, int readBack);
+
+/* Keeps the claim of a file made by GsCreateNewFile past the close of its stream, until
+   GsReleaseTempFile: for a file closed before it is renamed onto its target. A handle to
+   release, or -1 where there is nothing to keep (the claim then ends with the close). */
+GS_API int GS_WINAPI GsHoldTempFile(FILE* file);
+GS_API void GS_WINAPI GsReleaseTempFile(int hold);
+
+/* 1 when this process may not make files in directory ("" the current one): its folder's
+   permissions, or a file system mounted read-only. 0 when it may, or cannot tell. For words
+   of a refusal alone: whether a file can be made is found by making it. */
+GS_API int GS_WINAPI GsFolderIsReadOnly(const char* directory);
 
 /* Flushes the stream and writes its data through to the disk. 0, or an errno value. */
 GS_API int GS_WINAPI GsSyncFile(FILE* file);

@@ -17,6 +17,13 @@ GS_EXTERN_C_BEGIN
    the system does not say. Read afresh on every call. */
 GS_API uint64_t GS_WINAPI GsMemoryRoom(void);
 
+/* The memory limit of the process's own control group (Linux: memory.max and memory.high on
+   version 2, memory.limit_in_bytes on version 1, of its group and of every group above it)
+   that leaves the least room: limit receives that limit and room what it leaves, less the
+   page cache the system would drop first. 1 when some group has a limit, else 0 (and zeros).
+   Read afresh on every call. */
+GS_API int GS_WINAPI GsGroupMemory(uint64_t* limit, uint64_t* room);
+
 /* Gives the system back the whole pages inside [start, start + size) of memory the process
    allocated, while keeping them allocated: their contents are lost (they read as anything
    until written again) and they take no memory until they are. For memory about to be

@@ -30,17 +30,36 @@ GS_API void GS_WINAPI GsRemoveKeptTempFiles(void);
    the text is cut to fit size and always ends with a NUL. */
 GS_API size_t GS_WINAPI GsHostNameForFiles(char* out, size_t size);
 
-/* A new name for a temporary file of this process, ".tblw-HOST-PID-XXXXXXXXXXXXXXXX.tmp": this
-   host (as GsHostNameForFiles gives it), this process, and 16 hex digits from a per-process
-   random start and a counter, so that no other file is likely to have it (an exclusive
-   create catches the rest) and the sweep of leftovers knows whose it is. Safe from any
-   thread. Returns its length; 0 (and "") when it does not fit size, which GS_TEMP_NAME_SIZE
-   bytes always do. */
-#define GS_TEMP_NAME_SIZE 112
+/* A new name for a temporary file of this process, ".tblw-HOST-PID-NS-XXXXXXXXXXXXXXXX.tmp":
+   this host (as GsHostNameForFiles gives it), this process and its process namespace
+   (GsProcessNamespace, in decimal; the "-NS" part left out where the system has none), and 16
+   hex digits from a per-process random start and a counter, so that no other file is likely
+   to have it (an exclusive create catches the rest) and the sweep of leftovers knows whose it
+   is. Safe from any thread. Returns its length; 0 (and "") when it does not fit size, which
+   GS_TEMP_NAME_SIZE bytes always do. */
+#define GS_TEMP_NAME_SIZE 128
 GS_API size_t GS_WINAPI GsNewTempFileName(char* out, size_t size);
 
 /* This process's identifier. */
 GS_API unsigned long GS_WINAPI GsProcessId(void);
+
+/* The namespace this process's identifier belongs to (Linux: the inode of /proc/self/ns/pid),
+   so that two processes of one host name in separate containers have names apart; 0 where the
+   system has no such namespaces or does not say. */
+GS_API unsigned long long GS_WINAPI GsProcessNamespace(void);
+
+/* Marks the open file as this process's for as long as its open description lives (POSIX: an
+   open file description lock on the whole file), for GsTempFileOwner to see. 0, or an errno
+   value where the file system keeps no such locks. */
+GS_API int GS_WINAPI GsClaimTempFile(int descriptor);
+
+/* Whether the process that made a temporary file still holds it. */
+enum {
+  GS_OWNER_GONE = 0,    /* the file was claimed and no process holds the claim now */
+  GS_OWNER_HOLDS = 1,   /* a live process holds it */
+  GS_OWNER_UNKNOWN = 2  /* not a claimed regular file this process can open, or no locks */
+};
+GS_API int GS_WINAPI GsTempFileOwner(const char* path);
 
 /* 1 when a process with this identifier runs on this host (or may run: one that this user
    may not signal), 0 when none does. */

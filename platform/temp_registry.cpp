@@ -115,8 +115,21 @@ GS_API size_t GS_WINAPI GsNewTempFileName(char* out, size_t size) {
   static const char kHex[] = "0123456789abcdef";
   for (int i = 0; i < 16; ++i) unique[i] = kHex[(n >> (60 - 4 * i)) & 0xF];
   unique[16] = '\0';
-  const int length = std::snprintf(out, size, ".tblw-%s-%lu-%s.tmp", host.name, GsProcessId(),
-                                   unique);
+  // The namespace in decimal by hand too: %llu is not the Windows C library's.
+  static const struct Space {
+    char text[24] = {};
+    Space() {
+      unsigned long long v = GsProcessNamespace();
+      if (v == 0) return;
+      char digits[24];
+      int n = 0;
+      for (; v != 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+      text[0] = '-';
+      for (int i = 0; i < n; ++i) text[1 + i] = digits[n - 1 - i];
+    }
+  } space;
+  const int length = std::snprintf(out, size, ".tblw-%s-%lu%s-%s.tmp", host.name, GsProcessId(),
+                                   space.text, unique);
   if (length < 0 || static_cast<size_t>(length) >= size) {
     if (size != 0) out[0] = '\0';
     return 0;

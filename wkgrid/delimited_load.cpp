@@ -98,7 +98,7 @@ bool LoadDelimited(const LoadInput& input, const LoadPlan& plan, bool checkUtf8,
   const int64_t cells = shape.columns * rows;
   const MemoryFit fit = FitInMemory(cells, TextBytesToCome(shape));
   if (!fit.fits) {
-    error = DoesNotFitMessage(cells, fit.need);
+    error = DoesNotFitMessage(cells, fit.need, fit.groupAllows);
     return false;
   }
   std::unique_ptr<Sheet> sheet;
@@ -148,7 +148,7 @@ bool LoadDelimited(const LoadInput& input, const LoadPlan& plan, bool checkUtf8,
     // The cells are in place and only a host's calls change them from here on.
     sheet->NoteColumnShapes(LoadThreads(static_cast<std::size_t>(rows >> 16) + 1));
   } catch (const std::bad_alloc&) {
-    error = DoesNotFitMessage(cells, fit.need);
+    error = DoesNotFitMessage(cells, fit.need, fit.groupAllows);
     return false;
   }
   *out = RegisterSheet(std::move(sheet));

@@ -59,20 +59,33 @@ MemoryFit FitInMemory(int64_t cells, uint64_t textBytes) {
   uint64_t room = MemoryRoom();
   if constexpr (sizeof(void*) < 8) room = std::min(room, AddressSpaceRoom);
   fit.fits = fit.need <= room;
+  // Said only where the group is what refuses: its room is all the room there is.
+  uint64_t groupLimit = 0, groupRoom = 0;
+  if (!fit.fits && fixedRoom.load(std::memory_order_relaxed) == 0 &&
+      GsGroupMemory(&groupLimit, &groupRoom) != 0 && groupRoom <= room) {
+    fit.groupAllows = groupLimit;
+  }
   return fit;
 }
 
-std::string DoesNotFitMessage(int64_t cells, uint64_t need) {
-  // In gigabytes of 10^9 bytes with one decimal, rounded up: "need 1.7 GB" never understates.
-  std::string size;
-  if (need == UINT64_MAX) {
-    size = "more than any memory holds";
-  } else {
-    const uint64_t tenths = need / 100000000 + (need % 100000000 != 0 ? 1 : 0);
-    size = WithSeparators(tenths / 10) + "." + std::to_string(tenths % 10) + " GB";
-  }
-  return "the worksheet does not fit in memory: " +
-         WithSeparators(cells > 0 ? static_cast<uint64_t>(cells) : 0) + " cells need " + size;
+namespace {
+
+// In gigabytes of 10^9 bytes with one decimal, rounded up (a need) or down (a limit), so that
+// neither is ever put more kindly than it is.
+std::string Gigabytes(uint64_t bytes, bool up) {
+  const uint64_t tenths = bytes / 100000000 + (up && bytes % 100000000 != 0 ? 1 : 0);
+  return WithSeparators(tenths / 10) + "." + std::to_string(tenths % 10) + " GB";
+}
+
+}  // namespace
+
+std::string DoesNotFitMessage(int64_t cells, uint64_t need, uint64_t groupAllows) {
+  const std::string size = need == UINT64_MAX ? "more than any memory holds" : Gigabytes(need, true);
+  std::string text = "the worksheet does not fit in memory: " +
+                     WithSeparators(cells > 0 ? static_cast<uint64_t>(cells) : 0) +
+                     " cells need " + size;
+  if (groupAllows != 0) text += " (the control group allows " + Gigabytes(groupAllows, false) + ")";
+  return text;
 }
 
 Sheet::Sheet(int32_t columns, int32_t rows, RowsLeftToCaller)

@@ -111,10 +111,13 @@ struct Formula {
 struct MemoryFit {
   uint64_t need = 0;
   bool fits = false;
+  // Where the process's control group is what leaves too little room: the group's limit.
+  uint64_t groupAllows = 0;
 };
 MemoryFit FitInMemory(int64_t cells, uint64_t textBytes);
-// "the worksheet does not fit in memory: 100,000,000 cells need 1.7 GB"
-std::string DoesNotFitMessage(int64_t cells, uint64_t need);
+// "the worksheet does not fit in memory: 100,000,000 cells need 1.7 GB", and where a control
+// group's limit is what refuses it, " (the control group allows 0.5 GB)".
+std::string DoesNotFitMessage(int64_t cells, uint64_t need, uint64_t groupAllows = 0);
 // What the process can still take, in bytes: the test seam's value when set (SetMemoryRoom),
 // else the system's word (GsMemoryRoom), UINT64_MAX when it has none.
 uint64_t MemoryRoom();

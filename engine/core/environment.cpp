@@ -35,7 +35,7 @@ Status EngineHost::openScratch(std::unique_ptr<Scratch>& scratch) {
   return Spool::Create(
       env.spoolBudget,
       [&env](std::unique_ptr<Scratch>& file) {
-        return ScratchFile::Create(env.output->scratchDirectory(), env.target, file);
+        return ScratchFile::Create(env.output->scratchDirectory(), env.output->scratchName(), file);
       },
       scratch);
 }

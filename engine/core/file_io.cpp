@@ -64,13 +64,17 @@ int RealOpenStream(const char* path, const GsTarget* target, std::FILE** out) {
 
 void RealAdopt(std::FILE* file, const GsTarget* target) { GsAdoptAttributes(file, target); }
 
+int RealKeepAttributes(std::FILE* file, const GsAttributeSet* set, char* name, size_t size) {
+  return GsWriteAttributeSet(file, set, name, size);
+}
+
 // A failed sync of the directory is not reported: the file is in place by then, and the
 // export has done what it can for it.
 void RealSyncDirectory(const char* path) { (void)GsSyncDirectoryOf(path); }
 
 constexpr Hooks kDefault{RealCreate,  RealWrite,  RealFlush,      RealClose,
                          RealRead,    RealRewind, RealReplace,    RealRemove,
-                         RealOpenStream, RealAdopt, RealSyncDirectory};
+                         RealOpenStream, RealAdopt, RealKeepAttributes, RealSyncDirectory};
 
 struct State {
   Hooks hooks = kDefault;
@@ -144,6 +148,11 @@ int OpenStream(const char* path, const GsTarget* target, std::FILE** out) {
   return TheState().hooks.openStream(path, target, out);
 }
 void Adopt(std::FILE* file, const GsTarget* target) { TheState().hooks.adopt(file, target); }
+int KeepAttributes(std::FILE* file, const GsAttributeSet* set, char* name, size_t size) {
+  if (size != 0) name[0] = '\0';
+  if (int e = Injected()) return e;
+  return TheState().hooks.keepAttributes(file, set, name, size);
+}
 void SyncDirectory(const char* path) { TheState().hooks.syncDirectory(path); }
 
 void InjectFault(uint64_t k, int error) {
@@ -176,7 +185,8 @@ Status IoStatus(Op op, int error, std::string_view path) {
     case Op::Rewind: return Status::Fail(ErrorCode::WriteFailed, std::move(detail));
     case Op::Close:
     case Op::Replace:
-    case Op::Remove: break;
+    case Op::Remove:
+    case Op::KeepAttributes: break;
   }
   return Status::Fail(ErrorCode::CloseFailed, std::move(detail));
 }

@@ -10,11 +10,14 @@
 #include <string_view>
 
 #include "engine/core/status.h"
+#include "platform/extended_attributes.h"
 #include "platform/file_replace.h"
 
 namespace tblw::fileio {
 
-enum class Op { Create, Write, Flush, Close, Read, Rewind, Replace, Remove, OpenStream };
+enum class Op {
+  Create, Write, Flush, Close, Read, Rewind, Replace, Remove, OpenStream, KeepAttributes
+};
 
 // Each hook returns 0 or an errno value.
 struct Hooks {
@@ -28,6 +31,9 @@ struct Hooks {
   int (*remove)(const char* path);
   int (*openStream)(const char* path, const GsTarget* target, std::FILE** out);  // written into
   void (*adopt)(std::FILE* file, const GsTarget* target);  // owner, group and mode kept
+  // The replaced file's extended attributes (its ACL among them) given to file; on failure
+  // name receives the attribute that could not be given.
+  int (*keepAttributes)(std::FILE* file, const GsAttributeSet* set, char* name, size_t size);
   void (*syncDirectory)(const char* path);  // the directory entry of path to the disk
 };
 
@@ -48,6 +54,7 @@ int Replace(const char* from, const char* to);
 int Remove(const char* path);
 int OpenStream(const char* path, const GsTarget* target, std::FILE** out);
 void Adopt(std::FILE* file, const GsTarget* target);
+int KeepAttributes(std::FILE* file, const GsAttributeSet* set, char* name, size_t size);
 void SyncDirectory(const char* path);
 
 // Fault injection: the k-th seam call from now on (1 = the next) fails with error; 0 disarms.

@@ -30,6 +30,21 @@ std::string TempDirectory() {
   return GsTempDirectory(dir, sizeof dir) != 0 ? std::string(dir) : std::string();
 }
 
+// A refusal to make the temporary file in directory, in words a user can act on: a folder that
+// cannot be written says so, since the file itself may well be writable.
+Status CreateFailure(const Status& failed, int error, const std::string& directory,
+                     const GsTarget& kind, const std::string& target) {
+  if ((error != EACCES && error != EPERM && error != EROFS) ||
+      GsFolderIsReadOnly(directory.c_str()) == 0) {
+    return failed;
+  }
+  const std::string folder = directory.empty() ? std::string("the current folder")
+                                               : "the folder " + directory;
+  return Status::Fail(ErrorCode::OpenFailed,
+                      target + ": " + folder + " is read-only: the file cannot be " +
+                          (kind.kind == GS_TARGET_FILE ? "replaced" : "created"));
+}
+
 }  // namespace
 
 std::string DirectoryOf(const std::string& path) {
@@ -38,7 +53,7 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 Status CreateFileIn(const std::string& directory, bool readBack, const std::string& what,
-                    std::FILE** file, std::string* tempPath, int* ticket) {
+                    std::FILE** file, std::string* tempPath, int* ticket, int* failure) {
   int error = EEXIST;
   *ticket = -1;
   for (int attempt = 0; attempt < 16 && error == EEXIST; ++attempt) {
@@ -51,6 +66,7 @@ Status CreateFileIn(const std::string& directory, bool readBack, const std::stri
       *ticket = -1;
     }
   }
+  if (failure != nullptr) *failure = error;
   if (error != 0) {
     tempPath->clear();
     return fileio::IoStatus(fileio::Op::Create, error, what);
@@ -129,6 +145,8 @@ void BufferedFile::forgetName() {
 OutputFile::OutputFile(std::FILE* file, std::string tempPath, int ticket, std::string target)
     : BufferedFile(file, std::move(tempPath), ticket, std::move(target)) {}
 
+OutputFile::~OutputFile() { GsFreeAttributeSet(attributes_); }
+
 Status OutputFile::Create(const std::string& target, std::unique_ptr<OutputFile>& out) {
   GsTarget kind{};
   std::string resolved(kMaxResolvedPath, '\0');
@@ -137,21 +155,46 @@ Status OutputFile::Create(const std::string& target, std::unique_ptr<OutputFile>
   }
   resolved.resize(std::strlen(resolved.c_str()));
   const bool stream = kind.kind == GS_TARGET_STREAM;
+  // Read before anything is made: a file whose attributes cannot be kept is not replaced.
+  GsAttributeSet* attributes = nullptr;
+  if (kind.kind == GS_TARGET_FILE) {
+    char name[256];
+    if (int e = GsReadAttributeSet(resolved.c_str(), &attributes, name, sizeof name)) {
+      return Status::Fail(ErrorCode::OpenFailed, target + ": cannot read its extended attribute " +
+                                                     name + ", which the new file would lose: " +
+                                                     std::strerror(e));
+    }
+  }
+  std::unique_ptr<GsAttributeSet, void (*)(GsAttributeSet*)> keep(
+      attributes, [](GsAttributeSet* a) { GsFreeAttributeSet(a); });
   // A stream target's directory (/dev, say) is no place for a file.
-  std::string directory = stream ? TempDirectory() : DirectoryOf(resolved);
+  const std::string temporary = TempDirectory();
+  std::string directory = stream ? temporary : DirectoryOf(resolved);
+  // Input spools of killed runs lie in the temporary directory, whatever the target.
   RemoveLeftovers(directory);
+  if (directory != temporary) RemoveLeftovers(temporary);
+  std::string scratchName =
+      stream ? "temporary file in $TMPDIR (" + (directory.empty() ? std::string(".") : directory) +
+                   ") for " + target
+             : "temporary file beside " + target;
   std::FILE* file = nullptr;
   std::string tempPath;
   int ticket = -1;
-  if (Status s = CreateFileIn(directory, stream, target, &file, &tempPath, &ticket); !s.ok()) {
-    return s;
+  int error = 0;
+  if (Status s = CreateFileIn(directory, stream, stream ? scratchName : target, &file, &tempPath,
+                              &ticket, &error);
+      !s.ok()) {
+    return stream ? s : CreateFailure(s, error, directory, kind, target);
   }
   // The stream's own buffer would only copy ours once more.
   std::setvbuf(file, nullptr, _IONBF, 0);
-  out.reset(new OutputFile(file, std::move(tempPath), ticket, target));
+  out.reset(new OutputFile(file, std::move(tempPath), ticket, stream ? scratchName : target));
+  out->name_ = target;
   out->kind_ = kind;
+  out->attributes_ = keep.release();
   out->resolved_ = std::move(resolved);
   out->directory_ = std::move(directory);
+  out->scratchName_ = std::move(scratchName);
   out->startsWriteback_ = kind.kind == GS_TARGET_FILE;
   return Status::Ok();
 }
@@ -166,23 +209,41 @@ Status OutputFile::commit() {
   return s;
 }
 
+Status OutputFile::keepAttributes() {
+  if (attributes_ == nullptr) return Status::Ok();
+  char name[256];
+  if (int e = fileio::KeepAttributes(file_, attributes_, name, sizeof name)) {
+    return Status::Fail(ErrorCode::CloseFailed,
+                        name_ + ": cannot give the new file the extended attribute " +
+                            (name[0] != '\0' ? name : "of the old one") +
+                            ", so the old file is kept: " + std::strerror(e));
+  }
+  return Status::Ok();
+}
+
 Status OutputFile::replaceTarget() {
   // A file that replaces one is on the disk before it takes the old one's place, so that a
   // crash never leaves the user's file lost or cut short; a new file is left to the system's
   // own write-out, as any program's output is (the stream holds no buffer of its own).
   const bool replacing = kind_.kind == GS_TARGET_FILE;
   if (replacing) {
-    if (int e = fileio::Flush(file_)) return fileio::IoStatus(fileio::Op::Flush, e, target_);
+    if (int e = fileio::Flush(file_)) return fileio::IoStatus(fileio::Op::Flush, e, name_);
   }
   // Through the descriptor, before the name is the target's: no one can swap the file
-  // between the change and the file it was meant for.
+  // between the change and the file it was meant for. The attributes after the mode: an
+  // access control list sets the group's bits of the mode itself.
   fileio::Adopt(file_, &kind_);
+  if (Status s = keepAttributes(); !s.ok()) return s;
+  // The claim on the file outlives the stream until the rename: a sweep in another container
+  // must not take a closed, complete file for a leftover.
+  const int hold = GsHoldTempFile(file_);
   const int closed = fileio::Close(file_);
   file_ = nullptr;
-  if (closed != 0) return fileio::IoStatus(fileio::Op::Close, closed, target_);
-  if (int e = fileio::Replace(tempPath_.c_str(), resolved_.c_str())) {
-    return fileio::IoStatus(fileio::Op::Replace, e, target_);
-  }
+  int replaced = closed;
+  if (closed == 0) replaced = fileio::Replace(tempPath_.c_str(), resolved_.c_str());
+  GsReleaseTempFile(hold);
+  if (closed != 0) return fileio::IoStatus(fileio::Op::Close, closed, name_);
+  if (replaced != 0) return fileio::IoStatus(fileio::Op::Replace, replaced, name_);
   tempPath_.clear();  // it is the target now
   forgetName();
   // Without this, a power cut could bring the old file's name back.
@@ -200,7 +261,7 @@ Status OutputFile::deliverToStream() {
   }
   std::FILE* stream = nullptr;
   if (int e = fileio::OpenStream(resolved_.c_str(), &kind_, &stream)) {
-    return fileio::IoStatus(fileio::Op::OpenStream, e, target_);
+    return fileio::IoStatus(fileio::Op::OpenStream, e, name_);
   }
   std::vector<char> block(kDeliveryBlock);
   int error = 0;
@@ -223,18 +284,19 @@ Status OutputFile::deliverToStream() {
     error = closed;
     failed = fileio::Op::Close;
   }
-  if (error != 0) return fileio::IoStatus(failed, error, target_);
+  // A failed read is of the temporary file; a failed write or close, of the target.
+  if (error != 0) return fileio::IoStatus(failed, error, failed == fileio::Op::Read ? target_ : name_);
   closeAndRemove();
   return Status::Ok();
 }
 
-Status ScratchFile::Create(const std::string& directory, const std::string& target,
+Status ScratchFile::Create(const std::string& directory, const std::string& what,
                            std::unique_ptr<Scratch>& out) {
   std::FILE* file = nullptr;
   std::string tempPath;
   int ticket = -1;
-  const std::string what = "temporary file beside " + target;
-  if (Status s = CreateFileIn(directory, true, what, &file, &tempPath, &ticket); !s.ok()) {
+  if (Status s = CreateFileIn(directory, true, what, &file, &tempPath, &ticket, nullptr);
+      !s.ok()) {
     return s;
   }
   out.reset(new ScratchFile(file, std::move(tempPath), ticket, what));

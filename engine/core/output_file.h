@@ -11,15 +11,16 @@
 #include <vector>
 
 #include "engine/core/writer.h"
+#include "platform/extended_attributes.h"
 #include "platform/file_replace.h"
 
 namespace tblw {
 
 // Creates a new private file with a unique name in directory ("" or ending in a separator);
 // the name is returned in tempPath and its ticket in the record in ticket. Failures name
-// what, the path the user knows.
+// what, the path the user knows; failure (where not null) receives the system's error.
 Status CreateFileIn(const std::string& directory, bool readBack, const std::string& what,
-                    std::FILE** file, std::string* tempPath, int* ticket);
+                    std::FILE** file, std::string* tempPath, int* ticket, int* failure);
 
 // The directory part of a path, with its separator; "" for a bare name.
 std::string DirectoryOf(const std::string& path);
@@ -66,14 +67,17 @@ class OutputFile : public Sink, private BufferedFile {
   // A private temporary file for target; the target is left alone until commit. A regular
   // file (or a new one) is made beside the file that target, or the symbolic link it is,
   // finally names; a stream target's file is made in the temporary directory. Leftovers of
-  // killed processes of this host are removed from that directory first.
+  // ended processes are removed from that directory, and from the temporary directory (where
+  // input spools are kept), first.
   static Status Create(const std::string& target, std::unique_ptr<OutputFile>& out);
+  ~OutputFile() override;
 
   using Sink::write;
   Status write(const void* data, size_t size) override { return put(data, size); }
   using BufferedFile::status;
   // Completes the output. A file: synced where it replaces one, given the replaced file's
-  // owner, group and mode (or a new file's mode), closed and moved onto the target; the
+  // owner, group, mode and extended attributes (or a new file's mode), closed and moved onto
+  // the target; the
   // directory is synced after a replacement. A stream target: its bytes are written into it.
   // On any failure the temporary file is removed, and a file target is as it was.
   Status commit();
@@ -81,25 +85,32 @@ class OutputFile : public Sink, private BufferedFile {
   void discard() { closeAndRemove(); }
   // Where the export's scratch files go: the directory of the temporary file.
   const std::string& scratchDirectory() const { return directory_; }
+  // How failures name a file of that directory: "temporary file beside TARGET", or for a
+  // stream target "temporary file in $TMPDIR (DIRECTORY) for TARGET".
+  const std::string& scratchName() const { return scratchName_; }
 
  private:
   OutputFile(std::FILE* file, std::string tempPath, int ticket, std::string target);
   Status replaceTarget();
   Status deliverToStream();
+  Status keepAttributes();
 
+  std::string name_;  // the target as the user gave it
   GsTarget kind_{};
+  GsAttributeSet* attributes_ = nullptr;  // the replaced file's extended attributes
   std::string resolved_;   // the file replaced, or the stream written into
   std::string directory_;  // where the temporary file is
+  std::string scratchName_;
 };
 
 class ScratchFile : public Scratch, private BufferedFile {
  public:
-  // A private scratch file in directory; messages name the target it serves.
-  static Status Create(const std::string& directory, const std::string& target,
+  // A private scratch file in directory; messages name it `what` (OutputFile::scratchName).
+  static Status Create(const std::string& directory, const std::string& what,
                        std::unique_ptr<Scratch>& out);
   // Beside target itself.
   static Status Create(const std::string& target, std::unique_ptr<Scratch>& out) {
-    return Create(DirectoryOf(target), target, out);
+    return Create(DirectoryOf(target), "temporary file beside " + target, out);
   }
 
   using Sink::write;

@@ -3,24 +3,30 @@
 // target atomically.
 #include "platform/file_replace.h"
 
+#include "platform/temp_files.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#if defined(__linux__)
+#  include <linux/openat2.h>
+#endif
 
 #include <string_view>
 
 namespace {
 
-// /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N stand for a descriptor of this
-// process: writing to the descriptor keeps what its opener chose (a pipe, a terminal, a file
-// opened for appending), which reopening the name would not. -1 for any other path.
+// Spellings of a descriptor of this process that the system may not resolve itself (no /proc,
+// no openat2): /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N. -1 for any other path.
 int DescriptorNamed(std::string_view path) {
   if (path == "/dev/stdout") return 1;
   if (path == "/dev/stderr") return 2;
-  for (std::string_view prefix : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/")}) {
+  for (std::string_view prefix : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/"),
+                                  std::string_view("/proc/thread-self/fd/")}) {
     if (!path.starts_with(prefix)) continue;
     std::string_view digits = path.substr(prefix.size());
     if (digits.empty() || digits.size() > 9) return -1;
@@ -32,6 +38,59 @@ int DescriptorNamed(std::string_view path) {
     return fd;
   }
   return -1;
+}
+
+// 1 when the path reaches its file through a descriptor link of /proc (/dev/stdout,
+// /dev//stdout, /proc/thread-self/fd/1 and any other way of writing one), 0 when it does not,
+// -1 when the system cannot tell (no openat2, or a file that cannot be looked up).
+int ThroughDescriptorLink(const char* path) {
+#if defined(__linux__) && defined(SYS_openat2)
+  open_how how{};
+  how.flags = O_PATH | O_CLOEXEC;
+  how.resolve = RESOLVE_NO_MAGICLINKS;
+  const long fd = syscall(SYS_openat2, AT_FDCWD, path, &how, sizeof how);
+  if (fd >= 0) {
+    close(static_cast<int>(fd));
+    return 0;
+  }
+  // ELOOP is also a loop of links: then the path opens no other way either.
+  if (errno != ELOOP) return -1;
+  const int plain = open(path, O_PATH | O_CLOEXEC);
+  if (plain < 0) return -1;
+  close(plain);
+  return 1;
+#else
+  (void)path;
+  return -1;
+#endif
+}
+
+// The descriptor among 1, 2 and 0 (in that order) that is open for writing on the file that
+// path finally names; -1 when none is.
+int OwnDescriptorFor(const char* path) {
+  struct stat named;
+  if (stat(path, &named) != 0) return -1;
+  for (const int fd : {1, 2, 0}) {
+    struct stat own;
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY || fstat(fd, &own) != 0) continue;
+    if (own.st_dev == named.st_dev && own.st_ino == named.st_ino) return fd;
+  }
+  return -1;
+}
+
+// The descriptor of this process that path stands for: writing to it keeps what its opener
+// chose (a pipe, a terminal, a file opened for appending), which reopening the name would
+// not. Told by how the system resolves the path, whatever its spelling; by the spelling alone
+// where the system cannot say. -1 for a path that names no descriptor of ours.
+int DescriptorFor(const char* path) {
+  const int through = ThroughDescriptorLink(path);
+  if (through == 0) return -1;
+  if (through == 1) {
+    const int own = OwnDescriptorFor(path);
+    if (own >= 0) return own;
+  }
+  return DescriptorNamed(path);
 }
 
 // The mode bits a new file gets: 0666 less the umask, read without changing it where the
@@ -131,7 +190,7 @@ extern "C" {
 GS_API int GS_WINAPI GsResolveTarget(const char* path, char* resolved, size_t resolvedSize,
                                      GsTarget* target) {
   *target = GsTarget{GS_TARGET_NEW, -1, 0, -1, -1};
-  const int fd = DescriptorNamed(path);
+  const int fd = DescriptorFor(path);
   if (fd >= 0) {
     if (fcntl(fd, F_GETFD) < 0) return errno;
     target->kind = GS_TARGET_STREAM;
@@ -222,9 +281,13 @@ GS_API int GS_WINAPI GsSyncDirectoryOf(const char* path) {
 GS_API const char* GS_WINAPI GsStandardOutputPath(void) { return "/dev/stdout"; }
 
 GS_API FILE* GS_WINAPI GsCreateNewFile(const char* path, int readBack) {
-  const int fd = open(path, (readBack ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  // Made with no permissions at all, and given 0600 only once this process holds the lock
+  // that says it lives (temp_files.h): a sweep sees either a file not yet claimed, which it
+  // leaves alone, or a claimed one whose lock tells whether its owner still runs.
+  const int fd = open(path, (readBack ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_CLOEXEC, 0);
   if (fd < 0) return nullptr;
-  FILE* f = fdopen(fd, readBack ? "w+b" : "wb");
+  (void)GsClaimTempFile(fd);
+  FILE* f = fchmod(fd, 0600) == 0 ? fdopen(fd, readBack ? "w+b" : "wb") : nullptr;
   if (f == nullptr) {
     const int error = errno;
     close(fd);
@@ -232,6 +295,19 @@ GS_API FILE* GS_WINAPI GsCreateNewFile(const char* path, int readBack) {
     errno = error;
   }
   return f;
+}
+
+GS_API int GS_WINAPI GsHoldTempFile(FILE* file) {
+  return fcntl(fileno(file), F_DUPFD_CLOEXEC, 0);
+}
+
+GS_API void GS_WINAPI GsReleaseTempFile(int hold) {
+  if (hold >= 0) close(hold);
+}
+
+GS_API int GS_WINAPI GsFolderIsReadOnly(const char* directory) {
+  if (access(directory[0] != '\0' ? directory : ".", W_OK) == 0) return 0;
+  return errno == EACCES || errno == EROFS || errno == EPERM ? 1 : 0;
 }
 
 GS_API int GS_WINAPI GsSyncFile(FILE* file) {

@@ -74,6 +74,13 @@ GS_API FILE* GS_WINAPI GsCreateNewFile(const char* path, int readBack) {
   return f;
 }
 
+// A file opened with no sharing is its maker's until it is closed: nothing to keep past that.
+GS_API int GS_WINAPI GsHoldTempFile(FILE* /*file*/) { return -1; }
+GS_API void GS_WINAPI GsReleaseTempFile(int /*hold*/) {}
+
+// A folder's read-only attribute means nothing to the files made in it.
+GS_API int GS_WINAPI GsFolderIsReadOnly(const char* /*directory*/) { return 0; }
+
 GS_API int GS_WINAPI GsSyncFile(FILE* file) {
   if (fflush(file) != 0) return errno;
   if (_commit(_fileno(file)) != 0) return errno;

@@ -13,6 +13,13 @@ extern "C" GS_API uint64_t GS_WINAPI GsMemoryRoom(void) {
   return std::min<uint64_t>(status.ullAvailPageFile, status.ullAvailVirtual);
 }
 
+// No control groups: a job object's limit shows in the commit charge it allows.
+extern "C" GS_API int GS_WINAPI GsGroupMemory(uint64_t* limit, uint64_t* room) {
+  *limit = 0;
+  *room = 0;
+  return 0;
+}
+
 extern "C" GS_API void GS_WINAPI GsGiveBackPages(void* start, size_t size) {
   SYSTEM_INFO info;
   GetSystemInfo(&info);

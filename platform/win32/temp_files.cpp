@@ -32,6 +32,14 @@ GS_API int GS_WINAPI GsProcessRuns(unsigned long pid) {
   return known && code != STILL_ACTIVE ? 0 : 1;
 }
 
+// One process namespace for the whole system.
+GS_API unsigned long long GS_WINAPI GsProcessNamespace(void) { return 0; }
+
+// A temporary file is opened with no sharing (GsCreateNewFile): no other process can open, and
+// so neither remove nor judge, a file whose maker still has it open.
+GS_API int GS_WINAPI GsClaimTempFile(int /*descriptor*/) { return 0; }
+GS_API int GS_WINAPI GsTempFileOwner(const char* /*path*/) { return GS_OWNER_UNKNOWN; }
+
 GS_API int GS_WINAPI GsForEachDirectoryEntry(const char* directory, GsDirectoryVisitor visit,
                                              void* context) {
   std::string pattern = directory;

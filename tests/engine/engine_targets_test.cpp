@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -202,6 +203,38 @@ TEST_F(FileTargets, AReplacedFileKeepsItsModeAndANewOneFollowsTheUmask) {
     EXPECT_EQ(ModeOf(target) & 07777, c.expected);
     EXPECT_EQ(ReadAll(target), ExpectedRows(2, "x"));
   }
+}
+
+// The replaced file's extended attributes go to the new file through its descriptor; one that
+// cannot be given fails the export by its name, and the old file stays.
+TEST_F(FileTargets, AReplacedFileKeepsItsExtendedAttributesOrStays) {
+  const std::string target = dir_.file("out.csv");
+  WriteAll(target, "old");
+  if (setxattr(target.c_str(), "user.origin", "ledger", 6, 0) != 0) {
+    GTEST_SKIP() << "no user attributes on this file system: " << std::strerror(errno);
+  }
+  testing::ExportOutcome r = ExportRows(target, 2, "x");
+  ASSERT_EQ(r.code, 0) << r.message;
+  char value[16] = {};
+  EXPECT_EQ(getxattr(target.c_str(), "user.origin", value, sizeof value), 6);
+  EXPECT_STREQ(value, "ledger");
+
+  fileio::Hooks hooks = fileio::DefaultHooks();
+  hooks.keepAttributes = [](std::FILE*, const GsAttributeSet*, char* name, size_t size) {
+    std::snprintf(name, size, "%s", "user.origin");
+    return EPERM;
+  };
+  fileio::SetHooks(hooks);
+  WriteAll(target, "old");
+  ASSERT_EQ(setxattr(target.c_str(), "user.origin", "ledger", 6, 0), 0);
+  r = ExportRows(target, 2, "x");
+  EXPECT_EQ(r.code, static_cast<int32_t>(ErrorCode::CloseFailed));
+  EXPECT_NE(r.message.find(target + ": cannot give the new file the extended attribute "
+                                    "user.origin, so the old file is kept: "),
+            std::string::npos)
+      << r.message;
+  EXPECT_EQ(ReadAll(target), "old");
+  EXPECT_EQ(dir_.entries(), std::vector<std::string>{"out.csv"});
 }
 
 TEST_F(FileTargets, ALinkStaysAndTheFileItNamesIsReplaced) {

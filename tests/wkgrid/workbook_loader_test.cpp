@@ -404,6 +404,22 @@ std::vector<BadCase> BadCases() {
        WithSheet("<worksheet><sheetData><row><c r=\"A1\"><v>1</v></c></row><row><c r=\"A30000000\">"
                  "<v>1</v></c></row></sheetData></worksheet>"),
        "more memory"},
+      // The counts stop short of overflowing, and the refusal names the row as the file has it.
+      {"a row after the last a 64-bit count holds", "overflow.xlsx", "",
+       WithSheet("<worksheet><sheetData><row r=\"9223372036854775807\"/><row><c><v>1</v></c>"
+                 "</row></sheetData></worksheet>"),
+       "larger than a worksheet can be (the row after row 9223372036854775807)"},
+      {"a cell in the last row a 64-bit count holds", "lastrow.xlsx", "",
+       WithSheet("<worksheet><sheetData><row><c r=\"A9223372036854775807\"><v>1</v></c>"
+                 "</row><row><c><v>2</v></c></row></sheetData></worksheet>"),
+       "larger than a worksheet can be (cell A9223372036854775807)"},
+      {"rows repeated to the end of a 64-bit count, twice", "repeats.ods", "",
+       OdsParts("<table:table table:name=\"t\"><table:table-row table:number-rows-repeated="
+                "\"9223372036854775807\"><table:table-cell/></table:table-row><table:table-row "
+                "table:number-rows-repeated=\"9223372036854775807\"><table:table-cell "
+                "table:number-columns-repeated=\"9223372036854775807\" office:value-type="
+                "\"float\" office:value=\"1\"/></table:table-row></table:table>"),
+       "larger than a worksheet can be"},
       {"a sheet without cells", "empty.xlsx", "", WithSheet("<worksheet><sheetData/></worksheet>"),
        "holds no cells"},
       {"20 million repeated rows of a cell", "rows.ods", "",

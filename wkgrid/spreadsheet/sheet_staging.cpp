@@ -211,7 +211,7 @@ bool SheetStaging::Finish(const LoadPlan& plan, GsSheet* out, int64_t* textsCut)
     return false;
   }
   if (const MemoryFit fit = FitInMemory(columns_ * rows, texts_.Bytes()); !fit.fits) {
-    error_ = DoesNotFitMessage(columns_ * rows, fit.need);
+    error_ = DoesNotFitMessage(columns_ * rows, fit.need, fit.groupAllows);
     return false;
   }
   try {

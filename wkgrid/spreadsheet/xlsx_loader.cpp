@@ -303,6 +303,10 @@ struct StagedCells : SheetCells {
   const std::string& ErrorText() const override { return staging.ErrorText(); }
 };
 
+// Rows and columns counted past this are refused before the next step: every worksheet ends
+// long before, and the count stays far from overflowing.
+constexpr int64_t MostCounted = int64_t{1} << 52;
+
 // A sheet's cells, in the order written. A chunk after the first knows neither the row it
 // starts after (its rows count from it until one names its number) nor the column (a cell
 // without a reference before the chunk's first row makes the chunk fail).
@@ -330,6 +334,11 @@ struct SheetPart : ChunkHandler {
       if (r != nullptr && ParseInt(r, n) && n >= 1) {
         row = n;
         relative = false;
+      } else if (row >= MostCounted) {
+        // Far past any worksheet, and a step from overflowing the count.
+        failure = "the sheet is larger than a worksheet can be (the row after row " +
+                  std::to_string(row) + ")";
+        return;
       } else {
         ++row;
       }
@@ -344,6 +353,10 @@ struct SheetPart : ChunkHandler {
         row = rr;
         relative = false;
         columnKnown = true;
+      } else if (columnKnown && column >= MostCounted) {
+        failure = "the sheet is larger than a worksheet can be (the cell after column " +
+                  std::to_string(column) + " of row " + std::to_string(row) + ")";
+        return;
       } else if (columnKnown) {
         ++column;
       } else {
