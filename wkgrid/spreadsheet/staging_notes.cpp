@@ -2,8 +2,12 @@
 
 #include "wkgrid/column_letters.h"
 #include "wkgrid/sheet.h"
+#include "wkgrid/spreadsheet/sheet_staging.h"
+#include "wkgrid/wkgrid.h"
 
 namespace wk {
+
+static_assert(ErrorCellKind == WK_KIND_ERROR, "a staged error cell is the library's error kind");
 
 void CellCounts::Count(uint16_t column, uint32_t row, std::string_view text) {
   if (column >= columns_.size()) columns_.resize(std::size_t{column} + 1);
