@@ -46,6 +46,23 @@ void SetMissing(Environment& env, size_t i) {
   env.values[i].text = {};
 }
 
+// TBW_SetVarString and TBW_SetVarError: a text, or an error cell's text.
+int32_t SetTextCall(int32_t handle, int32_t index, const char* text, bool error) {
+  return tblw::Guarded(handle, [&](Environment& env) {
+    if (int32_t r = CheckValue(env, index)) return r;
+    const auto i = static_cast<size_t>(index);
+    env.recordBegun = true;
+    if (text == nullptr) {
+      SetMissing(env, i);
+      return tblw::Fail(env, ErrorCode::BadVariable,
+                        "variable " + std::to_string(index) + ": no " +
+                            (error ? "error text" : "text") + " (null pointer)");
+    }
+    SetText(env, i, text, error);
+    return 0;
+  });
+}
+
 }  // namespace
 
 extern "C" {
@@ -75,33 +92,11 @@ GS_API int32_t GS_WINAPI TBW_SetVarData(int32_t handle, int32_t index, const voi
 }
 
 GS_API int32_t GS_WINAPI TBW_SetVarString(int32_t handle, int32_t index, const char* text) {
-  return tblw::Guarded(handle, [&](Environment& env) {
-    if (int32_t r = CheckValue(env, index)) return r;
-    const auto i = static_cast<size_t>(index);
-    env.recordBegun = true;
-    if (text == nullptr) {
-      SetMissing(env, i);
-      return tblw::Fail(env, ErrorCode::BadVariable,
-                        "variable " + std::to_string(index) + ": no text (null pointer)");
-    }
-    SetText(env, i, text);
-    return 0;
-  });
+  return SetTextCall(handle, index, text, false);
 }
 
 GS_API int32_t GS_WINAPI TBW_SetVarError(int32_t handle, int32_t index, const char* text) {
-  return tblw::Guarded(handle, [&](Environment& env) {
-    if (int32_t r = CheckValue(env, index)) return r;
-    const auto i = static_cast<size_t>(index);
-    env.recordBegun = true;
-    if (text == nullptr) {
-      SetMissing(env, i);
-      return tblw::Fail(env, ErrorCode::BadVariable,
-                        "variable " + std::to_string(index) + ": no error text (null pointer)");
-    }
-    SetText(env, i, text, true);
-    return 0;
-  });
+  return SetTextCall(handle, index, text, true);
 }
 
 GS_API int32_t GS_WINAPI TBW_SetVarMissing(int32_t handle, int32_t index) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/utf8_append.h"
+
 namespace wk {
 namespace {
 
@@ -28,24 +30,6 @@ int32_t EscapeAt(const std::string& text, std::size_t at) {
   return unit;
 }
 
-void AppendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 void DecodeXlsxEscapes(std::string& text) {
@@ -68,12 +52,12 @@ void DecodeXlsxEscapes(std::string& text) {
         at += EscapeBytes;
         continue;
       }
-      AppendUtf8(out, 0x10000 + ((static_cast<uint32_t>(unit) - 0xD800) << 10) +
+      gsplatform::AppendUtf8(out, 0x10000 + ((static_cast<uint32_t>(unit) - 0xD800) << 10) +
                           (static_cast<uint32_t>(low) - 0xDC00));
       at += 2 * EscapeBytes;
       continue;
     }
-    AppendUtf8(out, static_cast<uint32_t>(unit));
+    gsplatform::AppendUtf8(out, static_cast<uint32_t>(unit));
     at += EscapeBytes;
   }
   text.swap(out);
