@@ -163,7 +163,9 @@ TEST_F(Workbooks, XlsxEscapesErrorCellsAndFormulasWithoutValues) {
       "<row r=\"4\"><c r=\"A4\" t=\"s\"><v>5</v></c><c r=\"B4\"><v>3</v></c>"
       "<c r=\"C4\" t=\"str\"><f>\"x\"</f><v>_x0009_</v></c></row>"
       "<row r=\"5\"><c r=\"A5\" t=\"s\"><v>6</v></c><c r=\"B5\" t=\"e\"><v>#N/A</v></c>"
-      "<c r=\"C5\" t=\"inlineStr\"><is><t>_x0041__x0042_</t></is></c></row>";
+      "<c r=\"C5\" t=\"inlineStr\"><is><t>_x0041__x0042_</t></is></c></row>"
+      "<row r=\"6\"><c r=\"A6\" t=\"s\"><v>0</v></c><c r=\"C6\" t=\"str\"><f>\"\"</f><v></v>"
+      "</c></row>";
   Parts parts = XlsxParts({sheet}, shared, "");
   for (auto& [name, bytes] : parts) {  // a sheet name with an escape
     if (name != "xl/workbook.xml") continue;
@@ -189,6 +191,7 @@ TEST_F(Workbooks, XlsxEscapesErrorCellsAndFormulasWithoutValues) {
       {"a formula with an empty value", 3, 2, Empty, 0, ""},
       {"a formula's text", 3, 3, Txt, 0, "\t"},
       {"an inline string", 3, 4, Txt, 0, "AB"},
+      {"a formula's empty text is its value", 3, 5, Empty, 0, ""},
   });
   EXPECT_EQ(ErrorOf(l.sheet, 2, 1), "#DIV/0!");
   EXPECT_EQ(ErrorOf(l.sheet, 2, 3), "-");  // a number

@@ -336,7 +336,7 @@ struct SheetPart : ChunkHandler {
   int64_t style = 0;
   std::string value, inline_;
   bool inValue = false, inInline = false, inText = false, inCell = false;
-  bool formula = false;
+  bool formula = false, valueGiven = false;
   int phonetic = 0;
 
   SheetPart(SheetCells& s, std::size_t sh, const std::vector<uint8_t>& f, bool d1904)
@@ -379,10 +379,12 @@ struct SheetPart : ChunkHandler {
       value.clear();
       inline_.clear();
       formula = false;
+      valueGiven = false;
     } else if (inCell && local == "f") {
       formula = true;
     } else if (inCell && local == "v") {
       inValue = true;
+      valueGiven = true;
     } else if (inCell && local == "is") {
       inInline = true;
     } else if (inInline && local == "rPh") {
@@ -423,8 +425,11 @@ struct SheetPart : ChunkHandler {
       DecodeXlsxEscapes(inline_);
       return TextCell(CELL_KIND_TEXT, inline_);
     }
+    // A formula's text result may be empty; any other empty value (openpyxl writes <v></v>)
+    // is no value at all.
     if (value.empty())
-      return formula ? staging.Uncached(row, rel, column) : staging.Empty(row, rel, column);
+      return formula && !(type == "str" && valueGiven) ? staging.Uncached(row, rel, column)
+                                                       : staging.Empty(row, rel, column);
     if (type == "s") {
       int64_t i = 0;
       if (!ParseInt(value, i) || i < 0 || static_cast<std::size_t>(i) >= sharedCount) {
