@@ -37,6 +37,12 @@ GS_API int32_t GS_WINAPI TBW_OpenOutFile(int32_t handle, int32_t formatCode, con
 GS_API int32_t GS_WINAPI TBW_SetVarData(int32_t handle, int32_t index, const void* data);
 GS_API int32_t GS_WINAPI TBW_SetVarString(int32_t handle, int32_t index, const char* text);
 GS_API int32_t GS_WINAPI TBW_SetVarMissing(int32_t handle, int32_t index);
+/* Beyond the fourteen calls of a host's engine (a plug-in finds it by name, and does without
+   it where it is absent): the value is a worksheet's error cell, shown as text ("#DIV/0!",
+   "#N/A" ...), for any variable. xls keeps the seven errors it has (#NULL!, #DIV/0!, #VALUE!,
+   #REF!, #NAME?, #NUM!, #N/A) as error cells; every other text, and every other format, is
+   written as TBW_SetVarString would write it. */
+GS_API int32_t GS_WINAPI TBW_SetVarError(int32_t handle, int32_t index, const char* text);
 GS_API int32_t GS_WINAPI TBW_WriteRecord(int32_t handle);
 /* Completes the output and puts it in place. After a failed write, or with a record begun but
    not written, the output is thrown away, the target is left as it was and the result is

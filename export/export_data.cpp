@@ -13,6 +13,7 @@
 #include "export/messages.h"
 #include "export/select_output_format.h"
 #include "outside/engine.h"
+#include "outside/error_cells.h"
 #include "outside/own_module.h"
 #include "outside/worksheet.h"
 #include "platform/resource_module.h"
@@ -35,6 +36,7 @@ struct Run {
   int32_t format = 0;
   int32_t allStrings = 0;
   std::vector<int32_t> types;
+  ErrorCellCalls errorCells;  // our own libraries' calls beyond the contract, else none
   bool outputOpen = false;  // TBW_OpenOutFile succeeded
   bool cursorOn = false;    // the wait cursor was begun
 };
@@ -67,10 +69,18 @@ bool DeclareVariables(Run& run, std::string& message) {
   return true;
 }
 
-// Hands one converted cell to variable k.
-void HandOver(const Run& run, int32_t k, int32_t result, const char* text, const double& number) {
+// Hands one converted cell to variable k. A missing value that our own worksheet library
+// calls an error cell goes to our own engine as that error; with a host's libraries it stays
+// missing.
+void HandOver(const Run& run, int32_t k, int32_t result, CellRecord& record, const char* text,
+              char* buffer, const double& number) {
   if (run.allStrings != 0) {
     TBW_SetVarString(run.handle, k, text);
+    return;
+  }
+  if (result == kConvertMissing && run.errorCells.Available() &&
+      run.errorCells.getCellError(&record, buffer, kCellTextSize) == 1) {
+    run.errorCells.setVarError(run.handle, k, buffer);
     return;
   }
   switch (result) {
@@ -105,7 +115,7 @@ LoopEnd WriteRecords(const Run& run) {
       const int32_t r = ConvertCellInPlace(&record, run.types[static_cast<size_t>(k)], text,
                                            &shown, &number, run.format, run.window,
                                            run.allStrings);
-      HandOver(run, k, r, shown, number);
+      HandOver(run, k, r, record, shown, text, number);
     }
     if (TBW_WriteRecord(run.handle) < 0) return LoopEnd::WriteFailed;
   }
@@ -147,6 +157,7 @@ uint16_t ExportRun(Run& run, int32_t col1, int32_t row1, int32_t col2, int32_t r
   if (SelectOutputFormat(fileType, &run.format, run.handle) == 0)
     return static_cast<uint16_t>(FinishExport(run.handle, std::string(), run.keptModule, 0, 0));
   run.allStrings = run.format == kFormatDelimited ? 1 : 0;
+  run.errorCells = FindErrorCellCalls();
   // The widest range the engine can be told of; the typing and the loop stay in range.
   const int64_t colCount = int64_t{run.colLast} - run.colFirst + 1;
   const int64_t rowCount = int64_t{run.rowLast} - run.rowFirst + 1;

@@ -26,6 +26,11 @@ GS_API GsLoadedModule* GS_WINAPI GsLoadModule(const char* path, char* reason, ui
 GS_API GsModuleFunction GS_WINAPI GsFindModuleFunction(GsLoadedModule* module, const char* name,
                                                        char* reason, uint32_t size);
 
+/* The function exported as name by a module the process has loaded already, named as it was
+   loaded ("TBLW32.dll", "libtblw.so.1"); null when no module of that name is loaded or it
+   exports no such function. Never loads a module. */
+GS_API GsModuleFunction GS_WINAPI GsFindLoadedFunction(const char* file, const char* name);
+
 GS_EXTERN_C_END
 
 #endif

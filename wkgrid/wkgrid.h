@@ -231,6 +231,18 @@ GS_API int32_t GS_WINAPI WkLoadFileWith(const char* path, const WkLoadSettings* 
 GS_API int32_t GS_WINAPI WkGetLoadNote(GsSheet sheet, int32_t index, int32_t* column,
                                        int32_t* changes, char* text, int32_t size);
 
+/* ---- Beyond the six functions: error cells ---------------------------------------------- */
+
+/* The kind of an error cell (#DIV/0!, #N/A ...) as a workbook load makes it: an other kind,
+   whose displayed text is the error. */
+#define WK_KIND_ERROR 16
+/* For a plug-in that finds it by name (a host's own worksheet library has no such call): 1
+   when record's cell, or the value of its formula, is an error cell (kind WK_KIND_ERROR), with
+   its error text in text (NUL-terminated, cut on a character boundary to size bytes); 0, with
+   "" written, for every other cell and an invalid record. A null text or a size below 1
+   writes nothing. */
+GS_API int32_t GS_WINAPI WkGetCellError(CellRecord* record, char* text, int32_t size);
+
 GS_EXTERN_C_END
 
 #endif

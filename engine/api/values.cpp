@@ -32,8 +32,9 @@ inline int32_t CheckValue(Environment& env, int32_t index) {
 
 // Copies the text into the batch the record pipeline fills, when one runs; else into the
 // variable's own storage, which keeps its capacity from record to record.
-void SetText(Environment& env, size_t i, const char* text) {
+void SetText(Environment& env, size_t i, const char* text, bool error = false) {
   env.values[i].kind = ValueKind::Text;
+  env.values[i].error = error;
   const size_t size = std::strlen(text);
   if (env.pipeline != nullptr) env.pipeline->keepText(env.values, i, text, size);
   else env.values[i].text = env.texts[i].set(text, size);
@@ -41,7 +42,25 @@ void SetText(Environment& env, size_t i, const char* text) {
 
 void SetMissing(Environment& env, size_t i) {
   env.values[i].kind = ValueKind::Missing;
+  env.values[i].error = false;
   env.values[i].text = {};
+}
+
+// TBW_SetVarString and TBW_SetVarError: a text, or an error cell's text.
+int32_t SetTextCall(int32_t handle, int32_t index, const char* text, bool error) {
+  return tblw::Guarded(handle, [&](Environment& env) {
+    if (int32_t r = CheckValue(env, index)) return r;
+    const auto i = static_cast<size_t>(index);
+    env.recordBegun = true;
+    if (text == nullptr) {
+      SetMissing(env, i);
+      return tblw::Fail(env, ErrorCode::BadVariable,
+                        "variable " + std::to_string(index) + ": no " +
+                            (error ? "error text" : "text") + " (null pointer)");
+    }
+    SetText(env, i, text, error);
+    return 0;
+  });
 }
 
 }  // namespace
@@ -64,6 +83,7 @@ GS_API int32_t GS_WINAPI TBW_SetVarData(int32_t handle, int32_t index, const voi
       double number = 0.0;
       std::memcpy(&number, data, sizeof number);  // the caller's double may be unaligned
       env.values[i].kind = ValueKind::Number;
+      env.values[i].error = false;
       env.values[i].number = number;
       env.values[i].text = {};
     }
@@ -72,18 +92,11 @@ GS_API int32_t GS_WINAPI TBW_SetVarData(int32_t handle, int32_t index, const voi
 }
 
 GS_API int32_t GS_WINAPI TBW_SetVarString(int32_t handle, int32_t index, const char* text) {
-  return tblw::Guarded(handle, [&](Environment& env) {
-    if (int32_t r = CheckValue(env, index)) return r;
-    const auto i = static_cast<size_t>(index);
-    env.recordBegun = true;
-    if (text == nullptr) {
-      SetMissing(env, i);
-      return tblw::Fail(env, ErrorCode::BadVariable,
-                        "variable " + std::to_string(index) + ": no text (null pointer)");
-    }
-    SetText(env, i, text);
-    return 0;
-  });
+  return SetTextCall(handle, index, text, false);
+}
+
+GS_API int32_t GS_WINAPI TBW_SetVarError(int32_t handle, int32_t index, const char* text) {
+  return SetTextCall(handle, index, text, true);
 }
 
 GS_API int32_t GS_WINAPI TBW_SetVarMissing(int32_t handle, int32_t index) {

@@ -39,6 +39,28 @@ void PutLabelSst(Bytes& out, uint16_t row, uint16_t column, uint16_t xfIndex,
   le::PutBytes(out, r, sizeof r);
 }
 
+int BiffErrorCode(std::string_view text) {
+  struct Error {
+    std::string_view text;
+    uint8_t code;
+  };
+  static constexpr Error kErrors[] = {{"#NULL!", 0x00}, {"#DIV/0!", 0x07}, {"#VALUE!", 0x0F},
+                                      {"#REF!", 0x17},  {"#NAME?", 0x1D},  {"#NUM!", 0x24},
+                                      {"#N/A", 0x2A}};
+  for (const Error& e : kErrors)
+    if (e.text == text) return e.code;
+  return -1;
+}
+
+void PutErrorCell(Bytes& out, uint16_t row, uint16_t column, uint16_t xfIndex, uint8_t code) {
+  const size_t d = AppendRecord(out, boolerr::kId, boolerr::kLength);
+  le::SetU16(out, d + boolerr::kRow, row);
+  le::SetU16(out, d + boolerr::kColumn, column);
+  le::SetU16(out, d + boolerr::kXf, xfIndex);
+  out[d + boolerr::kValue] = code;
+  out[d + boolerr::kIsError] = 1;
+}
+
 void PutWindow2(Bytes& out) {
   const size_t d = AppendRecord(out, window2::kId, window2::kLength);
   le::SetU16(out, d + window2::kFlags, window2::kDefaultFlags);

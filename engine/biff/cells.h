@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/biff/record.h"
 
@@ -34,6 +35,17 @@ inline constexpr size_t kRow = 0, kColumn = 2, kXf = 4, kString = 6;
 }  // namespace labelsst
 // LABELSST: a text cell naming string `sstIndex` of the shared string table.
 void PutLabelSst(Bytes& out, uint16_t row, uint16_t column, uint16_t xfIndex, uint32_t sstIndex);
+
+namespace boolerr {
+inline constexpr uint16_t kId = 0x0205;
+inline constexpr uint16_t kLength = 8;
+inline constexpr size_t kRow = 0, kColumn = 2, kXf = 4, kValue = 6, kIsError = 7;
+}  // namespace boolerr
+// The error code of an error text, or -1 for a text that is none of the seven errors a BIFF8
+// cell holds.
+int BiffErrorCode(std::string_view text);
+// BOOLERR with fError set: an error cell of that code.
+void PutErrorCell(Bytes& out, uint16_t row, uint16_t column, uint16_t xfIndex, uint8_t code);
 
 namespace window2 {
 inline constexpr uint16_t kId = 0x023E;

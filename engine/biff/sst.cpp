@@ -24,11 +24,28 @@ Status SstBuilder::nextRecord() {
   return Status::Ok();
 }
 
+namespace {
+
+// True when the UTF-16LE unit at bytes[at] is the first of a surrogate pair.
+bool HighSurrogateAt(std::string_view bytes, size_t at) {
+  const uint8_t high = static_cast<uint8_t>(bytes[at + 1]);
+  return high >= 0xD8 && high <= 0xDB;
+}
+
+// The bytes of the first character: two units for a surrogate pair.
+size_t FirstCharacterBytes(std::string_view bytes, bool wide) {
+  if (bytes.empty()) return 0;
+  if (!wide) return 1;
+  return bytes.size() >= 4 && HighSurrogateAt(bytes, 0) ? 4 : 2;
+}
+
+}  // namespace
+
 Status SstBuilder::add(std::string_view bytes, size_t units, bool wide) {
   assert(units <= 0xFFFF);
   const size_t unit = wide ? 2 : 1;
   const uint8_t flags = wide ? kStringHighByte : 0;
-  if (room() < sst::kStringHeaderLength + (units > 0 ? unit : 0)) {
+  if (room() < sst::kStringHeaderLength + FirstCharacterBytes(bytes, wide)) {
     Status s = nextRecord();
     if (!s.ok()) return s;
   }
@@ -36,7 +53,10 @@ Status SstBuilder::add(std::string_view bytes, size_t units, bool wide) {
   le::PutU8(current_, flags);
   size_t done = 0;
   while (done < bytes.size()) {
-    const size_t n = std::min(bytes.size() - done, room() / unit * unit);
+    size_t n = std::min(bytes.size() - done, room() / unit * unit);
+    // Readers decode each record's part of a string on its own: a surrogate pair split over
+    // two records would be two broken halves.
+    if (wide && n > 0 && done + n < bytes.size() && HighSurrogateAt(bytes, done + n - 2)) n -= 2;
     if (n == 0) {
       Status s = nextRecord();
       if (!s.ok()) return s;

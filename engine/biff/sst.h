@@ -4,7 +4,7 @@
 // string's count and flags (3 bytes) never part from its first character: when they would, the
 // string starts in the next record. A string split across records goes on, in the next
 // record, with a flags byte of its own before the rest of its characters; a UTF-16 character is
-// never split.
+// never split, nor a surrogate pair (a character beyond U+FFFF) parted over two records.
 //
 // Only the SST record (whose counts are known at the end) and the record being filled stay in
 // memory; each CONTINUE record filled before them goes to an overflow sink (a scratch file),

@@ -198,6 +198,12 @@ Status XlsWriter::putValue(uint16_t row, uint16_t column, const Value& value) {
     case ValueKind::Missing:
       return Status::Ok();
     case ValueKind::Text:
+      if (value.error) {
+        if (const int code = biff::BiffErrorCode(value.text); code >= 0) {
+          biff::PutErrorCell(row_, row, column, kXfGeneral, static_cast<uint8_t>(code));
+          return Status::Ok();
+        }
+      }
       return putText(row, column, value.text);
     case ValueKind::Number:
       break;

@@ -18,6 +18,8 @@
 //   time of day. A date the serials cannot show (before 1 January 1900) is a text cell in ISO form, YYYY-MM-DD, with
 //   " hh:mm:ss" (and ".mmm" when there are milliseconds) when it has a time of day; years before
 //   the year 1 are numbered as ISO does (0000 is 1 BC).
+// - A worksheet's error cell (Value::error) is a BOOLERR error cell where BIFF8 has its error,
+//   else a text cell of its text.
 // - Missing values, empty texts and empty variable names are no cell.
 // Limits, each failing the record or the dictionary that passes it, nothing cut:
 // - 256 columns (TooManyFields), 65,536 rows: 65,535 records below the names (TooManyRecords);

@@ -40,6 +40,9 @@ struct Value {
   ValueKind kind = ValueKind::Missing;
   double number = 0.0;
   std::string_view text;  // host text (UTF-8 on POSIX, the ANSI code page on Win32)
+  // A Text that is a worksheet's error cell (#DIV/0!, #N/A ...; TBW_SetVarError): a format
+  // with error cells keeps it as one where it has that error, every other writes the text.
+  bool error = false;
 };
 
 // The settings of the delimited-text calls (TBW_TxtDelimiter and the two others).

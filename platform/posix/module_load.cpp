@@ -59,3 +59,13 @@ GsModuleFunction GS_WINAPI GsFindModuleFunction(GsLoadedModule* module, const ch
   // POSIX requires a dlsym result to convert to a function pointer.
   return reinterpret_cast<GsModuleFunction>(found);
 }
+
+GsModuleFunction GS_WINAPI GsFindLoadedFunction(const char* file, const char* name) {
+  if (file == nullptr || name == nullptr) return nullptr;
+  void* module = ::dlopen(file, RTLD_LAZY | RTLD_NOLOAD);
+  if (module == nullptr) return nullptr;
+  void* found = ::dlsym(module, name);
+  // The reference RTLD_NOLOAD took goes again; the module stays with whoever loaded it.
+  ::dlclose(module);
+  return reinterpret_cast<GsModuleFunction>(found);
+}

@@ -6,29 +6,11 @@
 #include <vector>
 
 #include "platform/posix/resource_image.h"
+#include "platform/utf8_append.h"
 
 namespace {
 // The framework keeps the current resource module in the calling thread's module state.
 thread_local uintptr_t currentResourceModule = 0;
-
-// Appends the UTF-8 form of one UTF-16 code unit sequence.
-void AppendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // String id lives in block id / 16 + 1 as the (id % 16)-th of sixteen counted UTF-16 texts.
 bool StringFromTable(uintptr_t module, uint32_t id, std::string& text) {
@@ -58,7 +40,7 @@ bool StringFromTable(uintptr_t module, uint32_t id, std::string& text) {
         ++i;
       }
     }
-    AppendUtf8(text, c);
+    gsplatform::AppendUtf8(text, c);
   }
   return true;
 }

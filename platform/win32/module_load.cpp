@@ -43,3 +43,10 @@ extern "C" GsModuleFunction GS_WINAPI GsFindModuleFunction(GsLoadedModule* modul
   if (found == nullptr) CopyReason(reason, size);
   return reinterpret_cast<GsModuleFunction>(found);
 }
+
+extern "C" GsModuleFunction GS_WINAPI GsFindLoadedFunction(const char* file, const char* name) {
+  if (file == nullptr || name == nullptr) return nullptr;
+  HMODULE module = GetModuleHandleA(file);  // no reference taken: nothing to free
+  if (module == nullptr) return nullptr;
+  return reinterpret_cast<GsModuleFunction>(GetProcAddress(module, name));
+}

@@ -13,6 +13,7 @@
 #include "platform/user_interface.h"
 #include "platform/window_handles.h"
 #include "tests/support/file_bytes.h"
+#include "tests/xls/xls_test_support.h"
 #include "wkgrid/wkgrid.h"
 
 namespace fs = std::filesystem;
@@ -112,6 +113,43 @@ TEST_F(ExportWithEngine, UnreadableCellLeavesTheUsersFileAsItWas) {
     EXPECT_EQ(left, std::vector<fs::path>{out}) << "no temporary file stays behind";
     MakeSheet();  // the next case starts from a readable sheet
   }
+}
+
+// Our own worksheet library and engine: an error cell, and a formula whose value is one, cross
+// the plug-in as errors (BOOLERR error cells in xls, the error's text elsewhere), while a text
+// that reads like an error stays a text.
+TEST_F(ExportWithEngine, ErrorCellsCrossAsErrors) {
+  WkDestroySheet(sheet_);
+  sheet_ = WkCreateSheet(2, 2);
+  WkSetTitle(sheet_, 1, "Name");
+  WkSetTitle(sheet_, 2, "Err");
+  WkSetText(sheet_, 1, 1, 1, "a");
+  WkSetText(sheet_, 1, 2, 1, "#N/A");
+  WkSetOther(sheet_, 2, 1, WK_KIND_ERROR, "#DIV/0!");
+  WkFormula f{};
+  f.valueKind = WK_KIND_ERROR;
+  f.text = "#N/A";
+  WkSetFormula(sheet_, 2, 2, &f);
+
+  const fs::path xls = dir_ / "out.xls";
+  ASSERT_EQ(Export(xls, "xls"), 1);
+  std::vector<std::string> cells;
+  for (const xlstest::Record& r :
+       xlstest::SplitRecords(xlstest::ReadCfbStream(ReadAll(xls), u"Workbook"))) {
+    if (r.id == 0x0205)  // BOOLERR: row, column, code, 1 for an error
+      cells.push_back(std::to_string(r.data[0]) + "," + std::to_string(r.data[2]) + " error " +
+                      std::to_string(r.data[6]) + "/" + std::to_string(r.data[7]));
+    if (r.id == 0x00FD && r.data[0] != 0)  // LABELSST below the names
+      cells.push_back(std::to_string(r.data[0]) + "," + std::to_string(r.data[2]) + " text");
+  }
+  EXPECT_EQ(cells, (std::vector<std::string>{"1,0 text", "1,1 error 7/1", "2,0 text",
+                                             "2,1 error 42/1"}));
+
+  const fs::path dbf = dir_ / "out.dbf";
+  ASSERT_EQ(Export(dbf, "db3"), 1);
+  const std::string table = ReadAll(dbf);
+  EXPECT_NE(table.find("#DIV/0!"), std::string::npos);
+  EXPECT_NE(table.find("#N/A"), std::string::npos);
 }
 
 }  // namespace

@@ -270,6 +270,17 @@ TEST_F(ExportRun, MissingCellsGoAsMissing) {
   EXPECT_EQ(values, expected) << Joined(log());
 }
 
+TEST_F(ExportRun, AnErrorCellStaysMissingWithAnEngineThatHasNoCallForIt) {
+  // Our own worksheet library tells the error cell, but this engine (a host's) has only the
+  // fourteen calls: the run makes only those.
+  TestSheet sheet(1, 2);
+  sheet.title(1, "E").other(1, 1, WK_KIND_ERROR, "#DIV/0!").text(1, 2, "t");
+  ASSERT_EQ(Export(sheet, 1, 1, 1, 2, "xls"), 1);
+  const Log values(log().begin() + 5, log().begin() + 9);
+  const Log expected = {"SetVarMissing 0", "WriteRecord", "SetVarData 0 [t]", "WriteRecord"};
+  EXPECT_EQ(values, expected) << Joined(log());
+}
+
 TEST_F(ExportRun, ExportPageDoesNothing) {
   EXPECT_EQ(_ExportPage(1, 2, 3, 4, 5, 6, 7, 8), 0);
   EXPECT_EQ(_ExportPage(0, 0, 0, 0, 0, 0, 0, 0), 0);

@@ -185,7 +185,7 @@ class ExportBoxes : public ::testing::Test {
     UnhookWindowsHookEx(hook);
     watch = nullptr;
     DestroyWindow(window_);
-    for (const char* ext : {".db3", ".db", ".xyz"}) DeleteFileA((path_ + ext).c_str());
+    for (const char* ext : {".db3", ".db", ".xyz", ".xls"}) DeleteFileA((path_ + ext).c_str());
   }
 
   uint16_t Run(GsSheet sheet, int32_t columns, int32_t rows, const char* type) {
@@ -193,6 +193,15 @@ class ExportBoxes : public ::testing::Test {
     const std::string out = path_ + "." + type;
     return exportData_(1, 1, reinterpret_cast<uintptr_t>(window_), sheet, 1, 1, columns, rows,
                        out.c_str(), type, 0, 0, 0);
+  }
+  std::string Bytes(const char* type) const {
+    std::string bytes;
+    if (FILE* f = std::fopen((path_ + "." + type).c_str(), "rb")) {
+      char buffer[4096];
+      for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+      std::fclose(f);
+    }
+    return bytes;
   }
   bool Written(const char* type) const {
     return GetFileAttributesA((path_ + "." + type).c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -262,6 +271,24 @@ TEST_F(ExportBoxes, DateQuestionAnsweredNoThenYesWhichIsRemembered) {
   // Yes is kept while the library stays loaded: no third question.
   EXPECT_EQ(Run(sheet, 1, 2, "db3"), 1);
   EXPECT_EQ(watch_.boxes.size(), 2u);
+  WkDestroySheet(sheet);
+}
+
+// The plug-in finds the error-cell calls of the worksheet library and the engine beside it
+// (wkgrid32.dll, TBLW32.dll) by name: an error cell is a BOOLERR error cell in xls and its
+// text in dBase.
+TEST_F(ExportBoxes, AnErrorCellCrossesAsAnError) {
+  GsSheet sheet = WkCreateSheet(1, 1);
+  WkSetTitle(sheet, 1, "Err");
+  WkSetOther(sheet, 1, 1, WK_KIND_ERROR, "#DIV/0!");
+  ASSERT_EQ(Run(sheet, 1, 1, "xls"), 1);
+  // BOOLERR (0x0205, 8 bytes) in row 1, column 0, the general cell format (XF 15), code 7 for
+  // #DIV/0!, 1: an error.
+  const std::string record("\x05\x02\x08\x00\x01\x00\x00\x00\x0F\x00\x07\x01", 12);
+  EXPECT_NE(Bytes("xls").find(record), std::string::npos);
+  ASSERT_EQ(Run(sheet, 1, 1, "db3"), 1);
+  EXPECT_NE(Bytes("db3").find("#DIV/0!"), std::string::npos);
+  EXPECT_TRUE(watch_.boxes.empty());
   WkDestroySheet(sheet);
 }
 

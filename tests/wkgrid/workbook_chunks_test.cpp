@@ -36,6 +36,13 @@ std::string Dump(const std::string& path, const char* sheetName = nullptr) {
     }
     out += "\n";
   }
+  const int32_t notes = WkGetLoadNote(l.sheet, 0, nullptr, nullptr, nullptr, 0);
+  for (int32_t i = 0; i < notes; ++i) {
+    char text[256];
+    int32_t column = 0;
+    WkGetLoadNote(l.sheet, i, &column, nullptr, text, sizeof text);
+    out += "note " + std::to_string(column) + ": " + text + "\n";
+  }
   return out;
 }
 
@@ -62,7 +69,9 @@ const std::string XlsxRows =
     "<row><c t=\"b\"><v>1</v></c><c t=\"e\"><v>#N/A</v></c><c s=\"2\"><v>45351.25</v></c></row>"
     "<row r=\"7\"><c t=\"s\"><v>3</v></c><c t=\"str\"><v>formula</v></c><c/></row>"
     "<row><c r=\"C9\" t=\"d\"><v>2024-02-29T10:00:00</v></c></row>"
-    "<row><c t=\"s\"><v>4</v></c></row><row></row><row><c><v>-2</v></c></row>";
+    "<row><c t=\"s\"><v>4</v></c></row><row></row><row><c><v>-2</v></c></row>"
+    "<row><c><f>1+1</f></c><c t=\"e\"><v>#DIV/0!</v></c><c><f>2+2</f><v></v></c></row>"
+    "<row><c t=\"inlineStr\"><is><t>_x0041__x005F_x0042_</t></is></c></row>";
 
 Parts Xlsx(const std::string& rows, const std::string& shared = XlsxShared) {
   return XlsxParts({rows}, shared, XlsxStyles);
@@ -125,6 +134,8 @@ std::vector<Case> Cases() {
        Xlsx(XlsxRows + "<row><c><v>1x</v></c></row>"), "xlsx", false},
       {"xlsx: a late cell past the worksheet's limits",
        Xlsx(XlsxRows + "<row r=\"2000000\"><c><v>1</v></c></row>"), "xlsx", false},
+      {"xlsx: a number beyond the largest double in a late row",
+       Xlsx(XlsxRows + "<row><c><v>2e308</v></c></row>"), "xlsx", false},
       {"xlsx: a document type whose defaults give rows their numbers",
        XlsxSheet("<?xml version=\"1.0\"?><!DOCTYPE worksheet [<!ATTLIST row r CDATA \"4\">]>"
                  "<worksheet><sheetData>" + XlsxRows + "</sheetData></worksheet>"),

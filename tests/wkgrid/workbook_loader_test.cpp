@@ -124,6 +124,133 @@ TEST_F(Workbooks, XlsxCellsKeepTheirOwnTypes) {
   EXPECT_EQ(l.report.textsCut, 0);
 }
 
+// Every note of a loaded worksheet as "column: text", changes marked "!".
+std::vector<std::string> Notes(GsSheet sheet) {
+  std::vector<std::string> notes;
+  const int32_t count = WkGetLoadNote(sheet, 0, nullptr, nullptr, nullptr, 0);
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t column = 0, changes = 0;
+    char text[512];
+    WkGetLoadNote(sheet, i, &column, &changes, text, sizeof text);
+    notes.push_back(std::to_string(column) + (changes != 0 ? "!" : "") + ": " + text);
+  }
+  return notes;
+}
+
+// The error text WkGetCellError gives a cell, or "-" when it is no error cell.
+std::string ErrorOf(GsSheet sheet, int32_t column, int32_t row) {
+  CellRecord r;
+  if (!Read(sheet, column, row, r)) return "?";
+  char text[256] = "x";
+  const int32_t is = WkGetCellError(&r, text, sizeof text);
+  return is == 1 ? std::string(text) : text[0] == '\0' ? "-" : "not cleared";
+}
+
+TEST_F(Workbooks, XlsxEscapesErrorCellsAndFormulasWithoutValues) {
+  const std::string shared =
+      "<si><t>T</t></si><si><t>E</t></si><si><t>F</t></si>"
+      "<si><t>a_x000D_\nb</t></si>"       // XlsxWriter's CR LF
+      "<si><t>_x005F_x0041_</t></si>"      // an escaped underscore: the rest stays
+      "<si><r><t>_xD83D_</t></r><r><t>_xDE00_ and _x00e9_</t></r></si>"  // a pair over runs
+      "<si><t>_xD83D_x _x0000_ _x12G4_ _x41_</t></si>";  // none of them escapes
+  const std::string sheet =
+      "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+      "<c r=\"C1\" t=\"s\"><v>2</v></c></row>"
+      "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>3</v></c><c r=\"B2\" t=\"e\"><f>1/0</f>"
+      "<v>#DIV/0!</v></c><c r=\"C2\"><f>1+1</f></c></row>"
+      "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>4</v></c><c r=\"B3\" t=\"e\"><v>#N/A</v></c>"
+      "<c r=\"C3\"><f>1+1</f><v></v></c></row>"
+      "<row r=\"4\"><c r=\"A4\" t=\"s\"><v>5</v></c><c r=\"B4\"><v>3</v></c>"
+      "<c r=\"C4\" t=\"str\"><f>\"x\"</f><v>_x0009_</v></c></row>"
+      "<row r=\"5\"><c r=\"A5\" t=\"s\"><v>6</v></c><c r=\"B5\" t=\"e\"><v>#N/A</v></c>"
+      "<c r=\"C5\" t=\"inlineStr\"><is><t>_x0041__x0042_</t></is></c></row>"
+      "<row r=\"6\"><c r=\"A6\" t=\"s\"><v>0</v></c><c r=\"C6\" t=\"str\"><f>\"\"</f><v></v>"
+      "</c></row>";
+  Parts parts = XlsxParts({sheet}, shared, "");
+  for (auto& [name, bytes] : parts) {  // a sheet name with an escape
+    if (name != "xl/workbook.xml") continue;
+    const std::size_t at = bytes.find("name=\"Sheet1\"");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 13, "name=\"Q_x0031_\"");
+  }
+  WkLoadSettings settings = Settings();
+  settings.sheetName = "Q1";
+  Loaded l;
+  LoadPath(l, Package("escapes.xlsx", parts), settings);
+  ASSERT_NE(l.sheet, 0) << l.error;
+  Check(l.sheet, {
+      {"CR LF", 1, 1, Txt, 0, "a\r\nb"},
+      {"an escaped underscore", 1, 2, Txt, 0, "_x0041_"},
+      {"a surrogate pair over two runs, lower-case hex", 1, 3, Txt, 0,
+       "\xF0\x9F\x98\x80 and \xC3\xA9"},
+      {"a lone surrogate, a NUL, a bad digit, a short escape", 1, 4, Txt, 0,
+       "_xD83D_x _x0000_ _x12G4_ _x41_"},
+      {"error cell", 2, 1, Error, 0, "#DIV/0!"},
+      {"error cell without a formula", 2, 2, Error, 0, "#N/A"},
+      {"a formula without its value", 3, 1, Empty, 0, ""},
+      {"a formula with an empty value", 3, 2, Empty, 0, ""},
+      {"a formula's text", 3, 3, Txt, 0, "\t"},
+      {"an inline string", 3, 4, Txt, 0, "AB"},
+      {"a formula's empty text is its value", 3, 5, Empty, 0, ""},
+  });
+  EXPECT_EQ(ErrorOf(l.sheet, 2, 1), "#DIV/0!");
+  EXPECT_EQ(ErrorOf(l.sheet, 2, 3), "-");  // a number
+  EXPECT_EQ(ErrorOf(l.sheet, 1, 1), "-");  // a text
+  EXPECT_EQ(Notes(l.sheet), (std::vector<std::string>{
+                                "2: 3 error cells (the first in B2: #DIV/0!)",
+                                "3: 2 formulas without a cached value, left empty (the first in C2)"}));
+}
+
+TEST_F(Workbooks, XlsxNumberBeyondTheLargestDoubleNamesItsCell) {
+  const std::string sheet =
+      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>n</t></is></c></row>"
+      "<row r=\"2\"><c r=\"A2\"><v>1.7976931348623157e308</v></c></row>"  // the largest
+      "<row r=\"3\"><c r=\"A3\"><v>4.9e-324</v></c></row>"
+      "<row r=\"7\"><c r=\"B7\"><v>1.797693134862316e+308</v></c></row>";
+  Loaded l;
+  LoadPath(l, Package("largest.xlsx", XlsxParts({sheet}, "", "")), Settings());
+  EXPECT_EQ(l.sheet, 0);
+  EXPECT_NE(l.error.find("cell B7: 1.797693134862316e+308 is beyond the largest number"),
+            std::string::npos) << l.error;
+}
+
+TEST_F(Workbooks, OdsErrorCellsAndTheTextOfParagraphsAlone) {
+  // As LibreOffice writes error cells, and a comment and indentation as Gnumeric does.
+  const std::string table =
+      "<table:table table:name=\"S\"><table:table-row>"
+      "<table:table-cell office:value-type=\"string\"><text:p>T</text:p></table:table-cell>"
+      "<table:table-cell office:value-type=\"string\"><text:p>E</text:p></table:table-cell>"
+      "</table:table-row><table:table-row>\n  "
+      "<table:table-cell office:value-type=\"string\">\n    <office:annotation>\n"
+      "<text:p>a remark<text:line-break/>over lines</text:p></office:annotation>\n"
+      "<text:p>x<text:span> y</text:span></text:p>\n  </table:table-cell>\n"
+      "<table:table-cell table:formula=\"of:=1/0\" office:value-type=\"string\" "
+      "office:string-value=\"\" calcext:value-type=\"error\"><text:p>#DIV/0!</text:p>"
+      "</table:table-cell></table:table-row><table:table-row table:number-rows-repeated=\"2\">"
+      "<table:table-cell office:value-type=\"string\"><text:p>z</text:p></table:table-cell>"
+      "<table:table-cell table:formula=\"of:=NA()\" office:value-type=\"float\" "
+      "office:value=\"0\" calcext:value-type=\"error\"><text:p>#N/A</text:p>"
+      "</table:table-cell></table:table-row></table:table>";
+  Parts parts = OdsParts(table);
+  // LibreOffice's prefix for the error type, bound as it binds it.
+  const std::size_t at = parts[1].second.find("xmlns:office=");
+  parts[1].second.insert(at, "xmlns:calcext=\"urn:org:documentfoundation:names:"
+                             "experimental:calc:xmlns:calcext:1.0\" ");
+  Loaded l;
+  LoadPath(l, Package("errors.ods", parts), Settings());
+  ASSERT_NE(l.sheet, 0) << l.error;
+  Check(l.sheet, {
+      {"paragraph text alone, no comment, no white space between elements", 1, 1, Txt, 0,
+       "x y"},
+      {"error cell", 2, 1, Error, 0, "#DIV/0!"},
+      {"a repeated error cell over a number value", 2, 2, Error, 0, "#N/A"},
+      {"the repeat", 2, 3, Error, 0, "#N/A"},
+  });
+  EXPECT_EQ(ErrorOf(l.sheet, 2, 2), "#N/A");
+  EXPECT_EQ(Notes(l.sheet),
+            (std::vector<std::string>{"2: 3 error cells (the first in B2: #DIV/0!)"}));
+}
+
 TEST_F(Workbooks, XlsxDatesOfThe1904System) {
   const std::string sheet =
       "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>d</t></is></c></row>"

@@ -4,9 +4,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/tblw.h"
+#include "tests/xls/xls_test_support.h"
 
 namespace {
 
@@ -82,6 +86,63 @@ TEST_F(XlsEngine, TextLimitOnBothSides) {
   EXPECT_LT(TBW_WriteRecord(h_), 0);
   EXPECT_NE(message().find("column V0, record 2: 32768 characters"), std::string::npos)
       << message();
+}
+
+// Every cell record below the names row: "BOOLERR r,c code error" or "LABELSST r,c index".
+std::vector<std::string> CellsOf(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::vector<std::string> cells;
+  for (const xlstest::Record& r : xlstest::SplitRecords(xlstest::ReadCfbStream(file, u"Workbook"))) {
+    if ((r.id != 0x0205 && r.id != 0x00FD) || (r.data[0] == 0 && r.data[1] == 0)) continue;
+    const auto u16 = [&](size_t at) { return std::to_string(r.data[at] | r.data[at + 1] << 8); };
+    const std::string place = u16(0) + "," + u16(2);
+    if (r.id == 0x0205)
+      cells.push_back("BOOLERR " + place + " " + std::to_string(r.data[6]) +
+                      (r.data[7] == 1 ? " error" : " boolean"));
+    if (r.id == 0x00FD) cells.push_back("LABELSST " + place + " " + u16(6));
+  }
+  return cells;
+}
+
+TEST_F(XlsEngine, ErrorCellsAreErrorsWhereXlsHasThemElseTexts) {
+  ASSERT_GE(declare(2, 2), 0) << message();
+  // The seven BIFF8 errors, a worksheet's error that xls has not, and a text like an error.
+  const char* errors[] = {"#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A",
+                          "Err:502"};
+  for (const char* e : errors) {
+    ASSERT_EQ(TBW_SetVarError(h_, 0, e), 0) << message();
+    TBW_SetVarString(h_, 1, "#N/A");
+    ASSERT_GE(TBW_WriteRecord(h_), 0) << message();
+  }
+  EXPECT_LT(TBW_SetVarError(h_, 0, nullptr), 0);
+  EXPECT_LT(TBW_SetVarError(h_, 2, "#N/A"), 0) << "no variable 2";
+  TBW_SetVarError(h_, 0, "#N/A");
+  ASSERT_GE(TBW_WriteRecord(h_), 0) << message();
+  ASSERT_GE(TBW_CloseFiles(h_), 0) << message();
+  // LABELSST 0 and 1 are the names row's V0 and V1; "#N/A" as a text is string 2.
+  EXPECT_EQ(CellsOf(target_), (std::vector<std::string>{
+      "BOOLERR 1,0 0 error", "LABELSST 1,1 2", "BOOLERR 2,0 7 error", "LABELSST 2,1 2",
+      "BOOLERR 3,0 15 error", "LABELSST 3,1 2", "BOOLERR 4,0 23 error", "LABELSST 4,1 2",
+      "BOOLERR 5,0 29 error", "LABELSST 5,1 2", "BOOLERR 6,0 36 error", "LABELSST 6,1 2",
+      "BOOLERR 7,0 42 error", "LABELSST 7,1 2", "LABELSST 8,0 3", "LABELSST 8,1 2",
+      "BOOLERR 9,0 42 error"}));
+}
+
+TEST_F(XlsEngine, ErrorCellsInOtherFormatsAreTheirTexts) {
+  const std::string csv = (dir_ / "out.csv").string();
+  TBW_TxtDelimiter(h_, ',');
+  TBW_InitUserDict(h_, 2);
+  ASSERT_GE(TBW_AddUserVar(h_, 0, "E", 2, 255, 0), 0);
+  ASSERT_GE(TBW_AddUserVar(h_, 1, "N", 1, 0, 15), 0);
+  ASSERT_GE(TBW_OpenOutFile(h_, 18, csv.c_str()), 0) << message();
+  TBW_SetVarError(h_, 0, "#DIV/0!");
+  TBW_SetVarError(h_, 1, "#N/A");
+  ASSERT_GE(TBW_WriteRecord(h_), 0) << message();
+  ASSERT_GE(TBW_CloseFiles(h_), 0) << message();
+  std::ifstream f(csv, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "E,N\r\n#DIV/0!,#N/A\r\n");
 }
 
 }  // namespace

@@ -233,6 +233,30 @@ def big_rows(n):
     return rows
 
 
+def emoji_texts():
+    """Texts of characters beyond U+FFFF (two UTF-16 units each), long enough to go on in
+    CONTINUE records: a shift of one unit before each moves the seams of the next across
+    every offset around a pair; the last is near the longest a worksheet cell holds (32,767
+    bytes of UTF-8)."""
+    smile = "\U0001F600"
+    texts = ["a" * k + smile * 2100 for k in range(8)]
+    texts += [smile * 3 + "x" * k + smile * 4500 + "y" for k in range(3)]
+    texts.append(smile * 8191)
+    return texts
+
+
+def emoji_book(gridsend, w):
+    """Our xls of the emoji texts, made by the gridsend command, and its expected rows."""
+    source, out = w("emoji.csv"), w("emoji.xls")
+    texts = emoji_texts()
+    with open(source, "w", newline="", encoding="utf-8") as f:
+        csv.writer(f).writerows([["T"]] + [[t] for t in texts])
+    if os.path.exists(out):
+        os.remove(out)
+    run([gridsend, "export", source, out, "--no-progress"])
+    return out, [[{"s": "T"}]] + [[{"s": t}] for t in texts]
+
+
 def run(cmd):
     res = subprocess.run(cmd, capture_output=True, text=True)
     if res.returncode != 0:
@@ -274,6 +298,7 @@ def main():
                 os.remove(out)
             run([args.gridsend, "export", fixture, out, "--no-progress"])
             books.append(("gridsend", out, fixture_expected["rows"]))
+            books.append(("emoji", *emoji_book(args.gridsend, w)))
     books = [(n, p, e if e is not None else json.load(open(p[:-4] + ".json", encoding="utf-8"))
               ["rows"]) for n, p, e in books]
 

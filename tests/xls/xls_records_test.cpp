@@ -23,6 +23,19 @@ BiffText Text(std::u32string_view s) {
   return t;
 }
 
+std::u16string Utf16(std::u32string_view s) {
+  std::u16string out;
+  for (char32_t c : s) {
+    if (c < 0x10000) {
+      out += static_cast<char16_t>(c);
+    } else {
+      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+  }
+  return out;
+}
+
 TEST(XlsRecords, FixedRecords) {
   struct Case {
     const char* name;
@@ -161,6 +174,19 @@ TEST(XlsSst, StringsMeetingTheRecordBoundary) {
       {"UTF-16: a unit never split over the odd byte left", 6, U"\u03A9\u03B1", 8223,
        "3C 00 03 00 01 B1 03"},
       {"empty string: its header alone fits", 3, U"", 8224, nullptr},
+      // U+1F600 is the surrogate pair D83D DE00: readers decode each record's part of a
+      // string alone, so a pair never parts.
+      {"pair: header and half a pair move on whole", 5, U"\U0001F600\U0001F600", 8219,
+       "3C 00 0B 00 04 00 01 3D D8 00 DE 3D D8 00 DE"},
+      {"pair: header and three bytes move on whole", 6, U"\U0001F600\U0001F600", 8218,
+       "3C 00 0B 00 04 00 01 3D D8 00 DE 3D D8 00 DE"},
+      {"pair: header and one pair, the next restarts", 7, U"\U0001F600\U0001F600", 8224,
+       "3C 00 05 00 01 3D D8 00 DE"},
+      {"pair: one pair and half the next, which restarts whole", 9,
+       U"\U0001F600\U0001F600", 8222, "3C 00 05 00 01 3D D8 00 DE"},
+      {"pair: a unit before the pair, whose halves stay together", 7, U"a\U0001F600", 8222,
+       "3C 00 05 00 01 3D D8 00 DE"},
+      {"pair: both pairs fit", 11, U"\U0001F600\U0001F600", 8224, nullptr},
   };
   for (const Case& c : cases) {
     // The SST record's data: 8 bytes of counts, 3 of the first string's header.
@@ -183,7 +209,7 @@ TEST(XlsSst, StringsMeetingTheRecordBoundary) {
     EXPECT_EQ(unique, 2u) << c.name;
     ASSERT_EQ(strings.size(), 2u) << c.name;
     EXPECT_EQ(strings[0].size(), first.size()) << c.name;
-    EXPECT_EQ(strings[1], std::u16string(c.second.begin(), c.second.end())) << c.name;
+    EXPECT_EQ(strings[1], Utf16(c.second)) << c.name;
     EXPECT_EQ(t.size, t.bytes.size()) << c.name;
   }
 }

@@ -49,7 +49,7 @@ struct TableNames : XmlHandler {
   void Characters(std::string_view) override {}
 };
 
-enum class CellType { None, Number, Date, Time, Boolean, Text };
+enum class CellType { None, Number, Date, Time, Boolean, Text, Error };
 
 // A cell of a row, placed once the row's repeat is known to hold it; its text in the form the
 // worksheet keeps it (StoredFileText).
@@ -85,6 +85,7 @@ bool PlaceCells(SheetStaging& staging, int64_t row, int64_t repeat, const Pendin
             ok = p->empty ? staging.Fits(r, c) || staging.Text(r, c, {})
                           : staging.StoredText(r, c, CELL_KIND_TEXT, p->text, p->cut);
             break;
+          case CellType::Error: ok = staging.StoredText(r, c, ErrorCellKind, p->text, p->cut); break;
           case CellType::None: break;
         }
         if (!ok) {
@@ -138,6 +139,7 @@ struct Content : ChunkHandler {
   uint8_t dateKind = 0;
   std::string text;
   int paragraphs = 0;
+  int inParagraph = 0;  // of the cell's own: the white space between its elements is no text
   int annotation = 0;  // inside a comment, whose paragraphs are no part of the cell's text
   std::vector<Pending> cells;  // of the row being read
 
@@ -244,12 +246,14 @@ struct Content : ChunkHandler {
       cellRepeat = Repeats(attributes, "table:number-columns-repeated");
       text.clear();
       paragraphs = 0;
+      inParagraph = 0;
       const char* style = XmlAttribute(attributes, "table:style-name");
       cellStyle = style != nullptr ? style : StyleOfColumn(column + 1);
       ReadValue(attributes);
     } else if (inCell && std::strcmp(name, "office:annotation") == 0) {
       ++annotation;
     } else if (inCell && annotation == 0 && std::strcmp(name, "text:p") == 0) {
+      ++inParagraph;
       if (paragraphs >= 0 && paragraphs++ > 0) Gather("\n");
     } else if (inCell && std::strcmp(name, "text:s") == 0) {
       const int64_t n = std::min<int64_t>(Repeats(attributes, "text:c"), GatheredTextBytes);
@@ -265,6 +269,13 @@ struct Content : ChunkHandler {
     type = Type::None;
     dateKind = 0;
     number = 0;
+    // An error cell (a formula's #DIV/0!, #N/A ...) shows its error as its paragraph; the
+    // office:value-type beside it holds an empty string or a number that is none.
+    const char* e = XmlAttribute(attributes, "calcext:value-type");
+    if (e != nullptr && std::strcmp(e, "error") == 0) {
+      type = Type::Error;
+      return;
+    }
     const char* t = XmlAttribute(attributes, "office:value-type");
     if (t == nullptr) return;
     const std::string_view kind = t;
@@ -327,6 +338,8 @@ struct Content : ChunkHandler {
     if (!inTable || depth > 0) return;
     if (std::strcmp(name, "office:annotation") == 0) {
       if (annotation > 0) --annotation;
+    } else if (inCell && annotation == 0 && std::strcmp(name, "text:p") == 0) {
+      if (inParagraph > 0) --inParagraph;
     } else if (std::strcmp(name, "table:table-cell") == 0 ||
         std::strcmp(name, "table:covered-table-cell") == 0) {
       inCell = false;
@@ -335,7 +348,8 @@ struct Content : ChunkHandler {
       if (type == Type::None && !text.empty()) type = Type::Text;
       if (type != Type::None) {
         bool cut = false;
-        std::string stored = type == Type::Text ? StoredFileText(text, &cut) : std::string();
+        std::string stored = type == Type::Text || type == Type::Error
+                                 ? StoredFileText(text, &cut) : std::string();
         cells.push_back(
             Pending{column + 1, cellRepeat, type, number, dateKind, cut, text.empty(),
                     std::move(stored)});
@@ -353,7 +367,7 @@ struct Content : ChunkHandler {
   }
 
   void Characters(std::string_view s) override {
-    if (inTable && depth == 0 && inCell) Gather(s);
+    if (inTable && depth == 0 && inCell && inParagraph > 0) Gather(s);
   }
 };
 

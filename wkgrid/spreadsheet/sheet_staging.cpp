@@ -174,6 +174,17 @@ bool SheetStaging::Error(int64_t row, int64_t column, std::string_view text) {
   }
 }
 
+bool SheetStaging::Uncached(int64_t row, int64_t column) {
+  if (!Fits(row, column)) return Text(row, column, {});
+  try {
+    uncached_.Count(static_cast<uint16_t>(column - 1), static_cast<uint32_t>(row), {});
+  } catch (const std::bad_alloc&) {
+    error_ = "not enough memory for the worksheet";
+    return false;
+  }
+  return true;
+}
+
 bool SheetStaging::StoredText(int64_t row, int64_t column, uint8_t kind, std::string_view stored,
                               bool cut) {
   try {
@@ -242,7 +253,9 @@ bool SheetStaging::Finish(const LoadPlan& plan, GsSheet* out, int64_t* textsCut)
     } else {
       for (int32_t c = 1; c <= columns_; ++c) sheet->SetTitle(c, sheet->AddText(ColumnLetters(c)));
     }
+    CellCounts errors("error cell", "error cells", "", true);
     entries_.ForEach([&](const Entry& e) {
+      if (e.kind == ErrorCellKind) errors.Count(e.column, e.row, KeptText(e.text));
       if (plan.header && e.row == 1) return;
       const int32_t row = static_cast<int32_t>(plan.header ? e.row - 1 : e.row);
       const int32_t column = int32_t{e.column} + 1;
@@ -269,6 +282,8 @@ bool SheetStaging::Finish(const LoadPlan& plan, GsSheet* out, int64_t* textsCut)
         *cell = TextCell(e.kind, sheet->AddText(KeptText(e.text)));
       }
     });
+    errors.AddNotes(*sheet, plan.header);
+    uncached_.AddNotes(*sheet, plan.header);
     for (int64_t i = 0; i < cut_; ++i) sheet->CountTextCut();
     *textsCut = cut_;
     // The staging is no longer needed: its memory goes before the worksheet is handed on.

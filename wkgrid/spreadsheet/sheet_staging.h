@@ -16,6 +16,7 @@
 
 #include "outside/abi.h"
 #include "wkgrid/load_plan.h"
+#include "wkgrid/spreadsheet/staging_notes.h"
 
 namespace wk {
 
@@ -35,6 +36,8 @@ class SheetStaging {
   bool Boolean(int64_t row, int64_t column, bool value);
   bool Text(int64_t row, int64_t column, std::string_view utf8);
   bool Error(int64_t row, int64_t column, std::string_view text);
+  // A formula whose file holds no value: an empty cell, counted for a note on its column.
+  bool Uncached(int64_t row, int64_t column);
   // A text or error cell (kind) whose text is already in its stored form (StoredFileText, cut
   // telling whether it was cut): the same as Text or Error with the text it was made from.
   bool StoredText(int64_t row, int64_t column, uint8_t kind, std::string_view stored, bool cut);
@@ -108,6 +111,8 @@ class SheetStaging {
   int64_t rows_ = 0;
   int64_t columns_ = 0;
   int64_t cut_ = 0;
+  CellCounts uncached_{"formula without a cached value", "formulas without a cached value",
+                       ", left empty", false};
   uint64_t budget_;
   std::string error_;
 };

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "outside/cell_record.h"
+#include "wkgrid/column_letters.h"
 #include "wkgrid/host_cell_text.h"
 #include "wkgrid/sheet.h"
 #include "wkgrid/spreadsheet/chunked_part.h"
 #include "wkgrid/spreadsheet/sheet_staging.h"
 #include "wkgrid/spreadsheet/spreadsheet_dates.h"
 #include "wkgrid/spreadsheet/spreadsheet_input.h"
+#include "wkgrid/spreadsheet/xlsx_escapes.h"
 #include "wkgrid/spreadsheet/xml_stream.h"
 #include "wkgrid/spreadsheet/zip_package.h"
 #include "wkgrid/utf8_text.h"
@@ -22,8 +24,9 @@ namespace wk {
 namespace {
 
 constexpr const char* What = "xlsx workbook";
-// A cell's text is gathered up to a little past the longest text kept, so a cut is seen.
-constexpr std::size_t GatheredTextBytes = MaxTextBytes + 8;
+// A cell's text is gathered up to a little past the longest text kept, escapes undecoded, so
+// a cut is seen.
+constexpr std::size_t GatheredTextBytes = EscapedBytesFor(MaxTextBytes + 8);
 
 bool IsTrue(const char* v) {
   return v != nullptr && (std::strcmp(v, "1") == 0 || std::strcmp(v, "true") == 0);
@@ -44,11 +47,20 @@ bool ParseInt(std::string_view s, int64_t& out) {
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-bool ParseDouble(std::string_view s, double& out) {
+enum class Parsed { Number, Beyond, None };
+
+// Beyond: a number in full whose magnitude rounds past the largest double.
+Parsed ParseDouble(std::string_view s, double& out) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\n')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\n')) s.remove_suffix(1);
   const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+  if (r.ptr != s.data() + s.size()) return Parsed::None;
+  if (r.ec == std::errc()) return Parsed::Number;
+  if (r.ec != std::errc::result_out_of_range) return Parsed::None;
+  // from_chars says the same of an underflow, told apart by the exponent's sign.
+  const std::size_t e = s.find_first_of("eE");
+  const bool tiny = e != std::string_view::npos && e + 1 < s.size() && s[e + 1] == '-';
+  return tiny ? Parsed::None : Parsed::Beyond;
 }
 
 // A cell reference "BC12": its column and row; false when it is none.
@@ -97,6 +109,7 @@ struct WorkbookPart : XmlHandler {
       const char* n = XmlAttribute(attributes, "name");
       const char* id = PrefixedAttribute(attributes, "id");
       names.emplace_back(n != nullptr ? n : "");
+      DecodeXlsxEscapes(names.back());
       ids.emplace_back(id != nullptr ? id : "");
     }
   }
@@ -246,6 +259,7 @@ struct SharedStrings : ChunkHandler {
   void End(const char* name) override {
     const std::string_view local = XmlLocalName(name);
     if (local == "si") {
+      DecodeXlsxEscapes(current);
       bool cut = false;
       std::string stored = StoredFileText(current, &cut);
       texts.push_back(stored, cut, current.empty());
@@ -275,6 +289,8 @@ struct SheetCells {
   virtual bool Shared(int64_t row, bool relative, int64_t column, std::size_t index) = 0;
   // A cell without a value: stored as an empty one only past the cells the sheet has.
   virtual bool Empty(int64_t row, bool relative, int64_t column) = 0;
+  // A formula without a value: empty, and counted.
+  virtual bool Uncached(int64_t row, bool relative, int64_t column) = 0;
   virtual const std::string& ErrorText() const = 0;
 };
 
@@ -300,6 +316,9 @@ struct StagedCells : SheetCells {
   bool Empty(int64_t row, bool, int64_t column) override {
     return staging.Fits(row, column) || staging.Text(row, column, {});
   }
+  bool Uncached(int64_t row, bool, int64_t column) override {
+    return staging.Uncached(row, column);
+  }
   const std::string& ErrorText() const override { return staging.ErrorText(); }
 };
 
@@ -321,6 +340,7 @@ struct SheetPart : ChunkHandler {
   int64_t style = 0;
   std::string value, inline_;
   bool inValue = false, inInline = false, inText = false, inCell = false;
+  bool formula = false, valueGiven = false;
   int phonetic = 0;
 
   SheetPart(SheetCells& s, std::size_t sh, const std::vector<uint8_t>& f, bool d1904)
@@ -371,8 +391,13 @@ struct SheetPart : ChunkHandler {
       if (s != nullptr && !ParseInt(s, style)) style = 0;
       value.clear();
       inline_.clear();
+      formula = false;
+      valueGiven = false;
+    } else if (inCell && local == "f") {
+      formula = true;
     } else if (inCell && local == "v") {
       inValue = true;
+      valueGiven = true;
     } else if (inCell && local == "is") {
       inInline = true;
     } else if (inInline && local == "rPh") {
@@ -409,8 +434,15 @@ struct SheetPart : ChunkHandler {
 
   bool Emit() {
     const bool rel = relative;
-    if (type == "inlineStr") return TextCell(CELL_KIND_TEXT, inline_);
-    if (value.empty()) return staging.Empty(row, rel, column);
+    if (type == "inlineStr") {
+      DecodeXlsxEscapes(inline_);
+      return TextCell(CELL_KIND_TEXT, inline_);
+    }
+    // A formula's text result may be empty; any other empty value (openpyxl writes <v></v>)
+    // is no value at all.
+    if (value.empty())
+      return formula && !(type == "str" && valueGiven) ? staging.Uncached(row, rel, column)
+                                                       : staging.Empty(row, rel, column);
     if (type == "s") {
       int64_t i = 0;
       if (!ParseInt(value, i) || i < 0 || static_cast<std::size_t>(i) >= sharedCount) {
@@ -419,7 +451,10 @@ struct SheetPart : ChunkHandler {
       }
       return staging.Shared(row, rel, column, static_cast<std::size_t>(i));
     }
-    if (type == "str") return TextCell(CELL_KIND_TEXT, value);
+    if (type == "str") {
+      DecodeXlsxEscapes(value);
+      return TextCell(CELL_KIND_TEXT, value);
+    }
     if (type == "b") return staging.Boolean(row, rel, column, value != "0");
     if (type == "e") return TextCell(ErrorCellKind, value);
     if (type == "d") {
@@ -430,8 +465,16 @@ struct SheetPart : ChunkHandler {
       return TextCell(CELL_KIND_TEXT, value);
     }
     double number = 0;
-    if (!ParseDouble(value, number)) {
-      failure = "a number cell holds '" + value.substr(0, 40) + "'";
+    const Parsed parsed = ParseDouble(value, number);
+    if (parsed == Parsed::Beyond && !relative) {
+      failure = "cell " + ColumnLetters(column) + std::to_string(row) + ": " +
+                value.substr(0, 40) + " is beyond the largest number";
+      return true;
+    }
+    if (parsed != Parsed::Number) {
+      // A chunk that does not know its row leaves the message to the serial read.
+      failure = parsed == Parsed::Beyond ? "a number beyond the largest"
+                                         : "a number cell holds '" + value.substr(0, 40) + "'";
       return true;
     }
     const uint8_t kind =
@@ -449,7 +492,7 @@ struct SheetPart : ChunkHandler {
 
 // A chunk's cells, kept until the chunks before it are in the staging.
 struct RecordedCells : SheetCells {
-  enum : uint8_t { NumberOp, BooleanOp, TextOp, SharedOp, EmptyOp };
+  enum : uint8_t { NumberOp, BooleanOp, TextOp, SharedOp, EmptyOp, UncachedOp };
   struct Cell {
     int64_t row, column;
     double number;    // the number, or the shared string's index
@@ -483,6 +526,9 @@ struct RecordedCells : SheetCells {
   }
   bool Empty(int64_t row, bool relative, int64_t column) override {
     return Add(Cell{row, column, 0, 0, 0, EmptyOp, 0, relative, 0});
+  }
+  bool Uncached(int64_t row, bool relative, int64_t column) override {
+    return Add(Cell{row, column, 0, 0, 0, UncachedOp, 0, relative, 0});
   }
   const std::string& ErrorText() const override { return error; }
 
@@ -522,6 +568,7 @@ struct RecordedCells : SheetCells {
                        : staging.StoredText(row, c.column, CELL_KIND_TEXT, t.stored, t.cut);
           break;
         }
+        case UncachedOp: ok = staging.Uncached(row, c.column); break;
         default: ok = staging.Fits(row, c.column) || staging.Text(row, c.column, {});
       }
       if (!ok) return false;
