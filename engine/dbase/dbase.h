@@ -41,14 +41,21 @@
 namespace tblw::dbase {
 
 // Field names: at most 10 characters of A-Z, 0-9 and '_', starting with a letter, unique.
-// From a variable name: ASCII letters are upper-cased and accented Latin letters lose their
-// accent (ü -> U, ß -> SS); every other character is '_', runs of '_' become one and '_' at
+// From a variable name: ASCII letters are upper-cased; another character is spelled in ASCII
+// by its Unicode compatibility decomposition without its marks (Č -> C, ﬁ -> FI), or for the
+// letters Unicode does not decompose by their usual spelling (Ł -> L, ß -> SS), the same under
+// every locale; every other character is '_', runs of '_' become one and '_' at
 // either end is dropped. A name that is then empty is F<n>, n the column counted from 1; a
 // name that starts with a digit gets an 'F' in front. The name is cut to 10 characters. A name
 // already taken by an earlier column gets the first free suffix _1, _2, ... with the name cut
 // so that name and suffix keep within 10 characters.
 inline constexpr size_t kMaxNameLength = 10;
 std::vector<std::string> MakeFieldNames(std::span<const Variable> variables);
+// The names that are more than the variable's name upper-cased (spelled in ASCII, shortened,
+// renamed to stay unique, or made up for an empty one), for the file's note:
+// "temperature_max as TEMPERAT_1, Łódź as LODZ"; empty when there is none.
+std::string RenamedFields(std::span<const Variable> variables,
+                          std::span<const std::string> names);
 
 // The width and decimals an N field needs for one number, and the text written for it.
 struct NumberShape {
