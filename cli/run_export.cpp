@@ -92,11 +92,6 @@ void NoteLoad(const WkLoadReport& report) {
     const std::string shown = d == '\t' ? std::string("tab") : std::string(1, static_cast<char>(d));
     Note("fields are separated by '" + shown + "', as the first lines show");
   }
-  if (report.textsCut > 0) {
-    Note(std::to_string(report.textsCut) + (report.textsCut == 1 ? " text" : " texts") +
-         " cut to " + std::to_string(WK_MAX_TEXT_BYTES) +
-         " bytes, the longest a worksheet cell holds");
-  }
 }
 
 std::string ColumnNamed(GsSheet sheet, int32_t column) {
@@ -190,11 +185,6 @@ int RunExport(const ExportOptions& o) {
   if (!WkLoadFileWith(o.input.c_str(), &settings, &w.sheet, loadError, sizeof loadError, &report))
     return InputError(loadError);
   NoteLoad(report);
-  if (o.strict && report.textsCut > 0) {
-    std::fprintf(stderr, "gridsend: --strict: %lld texts are longer than a worksheet cell holds\n",
-                 static_cast<long long>(report.textsCut));
-    return ExitExportFailed;
-  }
   const GsSheet loaded = w.sheet;
   int32_t columns = WkSheetColumns(w.sheet);
   int32_t rows = WkSheetRows(w.sheet);
