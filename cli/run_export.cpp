@@ -175,8 +175,8 @@ std::vector<std::string> DayNumberNotes(GsSheet sheet, const CellRange& range) {
     if (dates == 0) continue;
     const std::string title = Title(sheet, c);
     notes.push_back(ColumnNamed(sheet, c) + std::to_string(dates) +
-                    (dates == 1 ? " date" : " dates") +
-                    " written as day numbers, since the column also holds numbers; --text " +
+                    (dates == 1 ? " date written as its day number" : " dates written as day numbers") +
+                    ", since the column also holds numbers; --text " +
                     (title.empty() ? std::string("COLUMN") : title) + " keeps them as shown");
   }
   return notes;
