@@ -8,9 +8,12 @@
 //   of decimals, written by std::to_chars (never the process locale). A field takes as many
 //   decimals as its values need to keep 15 significant digits, at most the format's maximum,
 //   and fewer when the widest integer part leaves no room for them within the format's widest
-//   N field. Integers are written exactly. A value whose integer part does not fit that widest
-//   field, or a nonzero value that would be written as zero because every significant digit
-//   lies past the field's decimals, fails with ValueTooLarge, naming column and record.
+//   N field. Integers are written exactly. The values that need more decimals than the field
+//   then has are rounded, counted in a note of their column ("1 number rounded to 7 decimals
+//   (dBase III holds 19 digits)"), and in strict mode fail the close (ValueChanged). A value
+//   whose integer part does not fit that widest field, or a nonzero value that would be
+//   written as zero because every significant digit lies past the field's decimals, fails
+//   with ValueTooLarge, naming column and record.
 // - Text variables are C fields: the host text in the format's DOS code page (a character the
 //   code page cannot hold becomes '?'), cut after 254 bytes (one byte per character, so the
 //   cut never splits one), left-aligned and space-padded. Each cut and each '?' is noted

@@ -5,19 +5,15 @@ change, standard error holds exactly the notes expected, and with --strict a cha
 (exit 1) with the target byte for byte as it was, while an export that changes nothing passes.
 
 usage: changes_named.py GRIDSEND"""
-import csv
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
 
+from readback import check_refusal, read_csv, read_dbf, report
+
 LONG = "x" * 40000
-
-
-def read_csv(path):
-    with open(path, newline="", encoding="utf-8") as f:
-        return [row for row in csv.reader(f)]
 
 
 def read_xls(path):
@@ -25,12 +21,6 @@ def read_xls(path):
     sheet = xlrd.open_workbook(path).sheet_by_index(0)
     return [[None if sheet.cell(r, c).ctype == xlrd.XL_CELL_EMPTY else sheet.cell(r, c).value
              for c in range(sheet.ncols)] for r in range(sheet.nrows)]
-
-
-def read_dbf(path):
-    from dbfread import DBF
-    table = DBF(path, char_decode_errors="strict")
-    return [list(table.field_names)] + [list(rec.values()) for rec in table]
 
 
 def read_wks(path):
@@ -107,9 +97,9 @@ CASES = [
 REFUSALS = [
     # name, file name, bytes, options, what standard error says
     ("UTF-16 without a byte order mark", "in.csv", "name,qty\nab,1\n".encode("utf-16-le"), [],
-     "this looks like UTF-16 without a byte order mark; --encoding utf-16le reads it"),
+     ["this looks like UTF-16 without a byte order mark; --encoding utf-16le reads it"]),
     ("UTF-16BE without a byte order mark", "in.csv", "name,qty\nab,1\n".encode("utf-16-be"), [],
-     "--encoding utf-16be reads it"),
+     ["--encoding utf-16be reads it"]),
 ]
 
 OLD_TARGET = b"the target as it was before the export\n"
@@ -165,39 +155,14 @@ def check_case(program, tmp, case):
     return failures
 
 
-def check_refusal(program, tmp, case):
-    name, file_name, data, options, part = case
-    source = os.path.join(tmp, file_name)
-    with open(source, "wb") as f:
-        f.write(data)
-    out = os.path.join(tmp, "refused.csv")
-    r = run(program, [source, out] + options, data, False)
-    err = r.stderr.decode("utf-8", "replace")
-    failures = []
-    if r.returncode != 2:
-        failures.append(f"exit {r.returncode}, expected 2: {err.strip()}")
-    if part not in err:
-        failures.append(f"standard error lacks {part!r}: {err.strip()!r}")
-    if os.path.exists(out):
-        failures.append("an output file was written")
-    return failures
-
-
 def main():
     program = sys.argv[1]
-    failed = 0
     cases = [c for c in CASES if c[4] != "wks" or shutil.which("ssconvert")]
     with tempfile.TemporaryDirectory() as tmp:
         checks = [(c[0], lambda c=c: check_case(program, tmp, c)) for c in cases]
-        checks += [(c[0], lambda c=c: check_refusal(program, tmp, c)) for c in REFUSALS]
-        for name, check in checks:
-            failures = check()
-            print(("FAIL " if failures else "ok   ") + name)
-            for f in failures:
-                print("     " + f)
-            failed += bool(failures)
-    print(f"{failed} of {len(checks)} cases failed")
-    return 1 if failed else 0
+        checks += [(c[0], lambda c=c: check_refusal(lambda a: run(program, a, None, False), tmp, c))
+                   for c in REFUSALS]
+        return report(checks, "cases")
 
 
 if __name__ == "__main__":
