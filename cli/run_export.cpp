@@ -174,8 +174,9 @@ std::vector<std::string> DayNumberNotes(GsSheet sheet, const CellRange& range) {
     const int64_t dates = DatesAsDayNumbers(sheet, c, row1, row2);
     if (dates == 0) continue;
     const std::string title = Title(sheet, c);
-    notes.push_back(ColumnNamed(sheet, c) + std::to_string(dates) +
-                    (dates == 1 ? " date written as its day number" : " dates written as day numbers") +
+    const char* written = dates == 1 ? " date written as its day number"
+                                     : " dates written as day numbers";
+    notes.push_back(ColumnNamed(sheet, c) + std::to_string(dates) + written +
                     ", since the column also holds numbers; --text " +
                     (title.empty() ? std::string("COLUMN") : title) + " keeps them as shown");
   }

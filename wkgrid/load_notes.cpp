@@ -52,11 +52,12 @@ void NoteInputShape(Sheet& sheet, const ScanShape& shape, bool header) {
                            std::to_string(shape.cutShortLine) + ": it may be cut short"});
   }
   if (shape.strayQuotes.count > 0) {
-    const bool one = shape.strayQuotes.count == 1;
+    const char* kept = shape.strayQuotes.count == 1
+                           ? " on after its closing quote and is kept as written"
+                           : " on after their closing quote and are kept as written";
     sheet.AddLoadNote({0, true,
-                       Counted(shape.strayQuotes.count, "field goes", "fields go") +
-                           (one ? " on after its closing quote and is" : " on after their closing quote and are") +
-                           " kept as written, quotes included" + Where(shape.strayQuotes)});
+                       Counted(shape.strayQuotes.count, "field goes", "fields go") + kept +
+                           ", quotes included" + Where(shape.strayQuotes)});
   }
 }
 

@@ -97,7 +97,8 @@ std::string WithThousands(uint64_t n) {
   return out;
 }
 
-// Numbers counted by the decimals they need, all above the most a format has in the last.
+// Numbers are counted by the decimals they need; the last count takes every number that needs
+// more than 15, the most any format's field has.
 constexpr int kDecimalCounts = 17;
 
 // What the values of one field have needed so far.
@@ -445,8 +446,8 @@ class DbaseWriter final : public Writer, private PieceLayout {
                             std::to_string(format_.maxNumericWidth) + " digits)";
     TextNotes& notes = host_.textNotes();
     if (notes.strict()) {
-      return Status::Fail(ErrorCode::ValueChanged,
-                          column(i) + ", " + recordLabel(first) + ": a number rounded to " + to + why);
+      return Status::Fail(ErrorCode::ValueChanged, column(i) + ", " + recordLabel(first) +
+                                                       ": a number rounded to " + to + why);
     }
     notes.add(i, std::to_string(rounded) + (rounded == 1 ? " number" : " numbers") +
                      " rounded to " + to + why);

@@ -7,12 +7,12 @@
 extern "C" {
 
 GS_API size_t GS_WINAPI GsDecomposeCompat(uint32_t c, uint32_t* out, size_t capacity) {
-  if (out == nullptr || capacity == 0 || !utf8proc_codepoint_valid(static_cast<utf8proc_int32_t>(c)))
-    return 0;
+  const auto code = static_cast<utf8proc_int32_t>(c);
+  if (out == nullptr || capacity == 0 || !utf8proc_codepoint_valid(code)) return 0;
   utf8proc_int32_t buf[32];
   int boundclass = UTF8PROC_BOUNDCLASS_START;
   const utf8proc_ssize_t n = utf8proc_decompose_char(
-      static_cast<utf8proc_int32_t>(c), buf, sizeof buf / sizeof buf[0],
+      code, buf, sizeof buf / sizeof buf[0],
       static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT), &boundclass);
   if (n <= 0 || static_cast<size_t>(n) > capacity ||
       static_cast<size_t>(n) > sizeof buf / sizeof buf[0])

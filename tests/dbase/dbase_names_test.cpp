@@ -27,7 +27,8 @@ const NameCase kNameCases[] = {
     {"accents folded", {"Müller", "Straße", "Ærø"}, {"MULLER", "STRASSE", "AERO"}},
     // Every letter here is in code page 1252, so that a Win32 host hands it over as well.
     {"decomposed letters lose their marks", {"Šx", "Žena", "Ÿ"}, {"SX", "ZENA", "Y"}},
-    {"letters Unicode keeps whole are spelled", {"Œuvre", "Þór", "Øst"}, {"OEUVRE", "THOR", "OST"}},
+    {"letters Unicode keeps whole are spelled", {"Œuvre", "Þór", "Øst"},
+     {"OEUVRE", "THOR", "OST"}},
     {"compatibility forms", {"x²", "Brand™", "ªb"}, {"X2", "BRANDTM", "AB"}},
     {"a symbol without letters is a separator", {"a€b", "µ"}, {"A_B", "F2"}},
     {"starts with a digit", {"2024"}, {"F2024"}},
