@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "cli/cell_range.h"
 #include "cli/file_type.h"
@@ -92,11 +93,6 @@ void NoteLoad(const WkLoadReport& report) {
     const std::string shown = d == '\t' ? std::string("tab") : std::string(1, static_cast<char>(d));
     Note("fields are separated by '" + shown + "', as the first lines show");
   }
-  if (report.textsCut > 0) {
-    Note(std::to_string(report.textsCut) + (report.textsCut == 1 ? " text" : " texts") +
-         " cut to " + std::to_string(WK_MAX_TEXT_BYTES) +
-         " bytes, the longest a worksheet cell holds");
-  }
 }
 
 std::string ColumnNamed(GsSheet sheet, int32_t column) {
@@ -131,6 +127,60 @@ void NoteExport(GsSheet sheet, int32_t colFirst) {
     if (EngineNote(i, variable, text) < 0 || text.empty()) continue;
     Note((variable >= 0 ? ColumnNamed(sheet, colFirst + variable) : std::string()) + text);
   }
+}
+
+// The kind of a cell as the column typing counts it: 0 passed over, 'd' a date cell, 'n' a
+// number, 'x' a text or any other cell.
+char TypingKind(CellRecord& record) {
+  int kind = record.bytes[CELL_KIND_BYTE];
+  if (kind == CELL_KIND_EMPTY || kind == CELL_KIND_SKIPPED) return 0;
+  if (kind == CELL_KIND_FORMULA) {
+    ResolveFormula(&record);
+    kind = record.bytes[CELL_KIND_BYTE];
+  }
+  if (kind != CELL_KIND_NUMBER) return 'x';
+  return record.bytes[CELL_FORMAT_CATEGORY_BYTE] == FORMAT_CATEGORY_DATE ? 'd' : 'n';
+}
+
+// The date cells the plug-in writes as day numbers in rows row1..row2 of a column: those of a
+// column that it types as numeric because a number and a date cell come before any text (the
+// typing of the run); 0 for every other column.
+int64_t DatesAsDayNumbers(GsSheet sheet, int32_t column, int32_t row1, int32_t row2) {
+  CellRecord record;
+  bool number = false, date = false;
+  int64_t dates = 0;
+  int32_t row = row1;
+  for (; row <= row2 && !(number && date); ++row) {
+    if (ReadCell(sheet, &record, column, row, 1, 0) != 0) return 0;
+    const char kind = TypingKind(record);
+    if (kind == 'x') return 0;
+    number = number || kind == 'n';
+    date = date || kind == 'd';
+    dates += kind == 'd' ? 1 : 0;
+  }
+  if (!(number && date)) return 0;
+  for (; row <= row2; ++row) {
+    if (ReadCell(sheet, &record, column, row, 1, 0) != 0) return dates;
+    dates += TypingKind(record) == 'd' ? 1 : 0;
+  }
+  return dates;
+}
+
+// The notes of the columns whose dates go to a typed format as day numbers, one line each.
+std::vector<std::string> DayNumberNotes(GsSheet sheet, const CellRange& range) {
+  std::vector<std::string> notes;
+  const int32_t row1 = std::min(range.row1, range.row2), row2 = std::max(range.row1, range.row2);
+  for (int32_t c = std::min(range.col1, range.col2); c <= std::max(range.col1, range.col2); ++c) {
+    const int64_t dates = DatesAsDayNumbers(sheet, c, row1, row2);
+    if (dates == 0) continue;
+    const std::string title = Title(sheet, c);
+    const char* written = dates == 1 ? " date written as its day number"
+                                     : " dates written as day numbers";
+    notes.push_back(ColumnNamed(sheet, c) + std::to_string(dates) + written +
+                    ", since the column also holds numbers; --text " +
+                    (title.empty() ? std::string("COLUMN") : title) + " keeps them as shown");
+  }
+  return notes;
 }
 
 // A worksheet of the titles of sheet and one row of empty cells: the plug-in always writes
@@ -190,11 +240,6 @@ int RunExport(const ExportOptions& o) {
   if (!WkLoadFileWith(o.input.c_str(), &settings, &w.sheet, loadError, sizeof loadError, &report))
     return InputError(loadError);
   NoteLoad(report);
-  if (o.strict && report.textsCut > 0) {
-    std::fprintf(stderr, "gridsend: --strict: %lld texts are longer than a worksheet cell holds\n",
-                 static_cast<long long>(report.textsCut));
-    return ExitExportFailed;
-  }
   const GsSheet loaded = w.sheet;
   int32_t columns = WkSheetColumns(w.sheet);
   int32_t rows = WkSheetRows(w.sheet);
@@ -214,6 +259,17 @@ int RunExport(const ExportOptions& o) {
   if (!NoteLoadChanges(loaded, std::min(range->col1, range->col2),
                        std::max(range->col1, range->col2), o.strict))
     return ExitExportFailed;
+
+  // The delimited types get every cell as text; the others get a date of a column that also
+  // holds numbers as its day number.
+  std::vector<std::string> dayNumbers;
+  if (type != "csv" && type != "tab" && type != "txt" && !noRows) {
+    dayNumbers = DayNumberNotes(sheet, *range);
+    if (o.strict && !dayNumbers.empty()) {
+      std::fprintf(stderr, "gridsend: --strict: %s\n", dayNumbers.front().c_str());
+      return ExitExportFailed;
+    }
+  }
 
   w.window = GsCreateWindow();
   if (w.window == 0) return InputError("no window handle is left");
@@ -235,7 +291,10 @@ int RunExport(const ExportOptions& o) {
 
   uint16_t written = CallExportData(1, 1, w.window, sheet, range->col1, range->row1, range->col2,
                                     range->row2, path.c_str(), type.c_str());
-  if (written == 1) NoteExport(sheet, colFirst);
+  if (written == 1) {
+    for (const std::string& line : dayNumbers) Note(line);
+    NoteExport(sheet, colFirst);
+  }
   return written == 1 ? ExitWritten : ExitExportFailed;
 }
 

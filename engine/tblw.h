@@ -55,8 +55,11 @@ GS_API int32_t GS_WINAPI TBW_CloseEnvironment(int32_t handle);
 
 /* Strict (on non-zero): where a format would cut a text to its limit or write '?' for a
    character its code page lacks, the record fails instead ("a text is too long for the output
-   format: column NAME, record 17: 300 bytes, at most 254"), so no file is written. Read by
-   each environment when it is opened. Returns 0. */
+   format: column NAME, record 17: 300 bytes, at most 254"), so no file is written; so does
+   every other change a note would tell (a number a dBase field rounds, at the close; a dBase
+   field name that is more than its variable's name upper-cased, or a title character
+   replaced, when the output is opened). Read by each environment when it is opened.
+   Returns 0. */
 GS_API int32_t GS_WINAPI TBW_SetStrict(int32_t on);
 /* The records written at most (-1: no limit, the default): TBW_WriteRecord past them succeeds
    and writes nothing, so limit 0 gives a file of the variable names alone. Read by each

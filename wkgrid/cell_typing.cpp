@@ -308,10 +308,10 @@ const TypingRules& DefaultRules() {
 
 }  // namespace
 
-TypedField TypeField(std::string_view field, const TypingRules& rules) {
+TypedField TypeField(std::string_view field, const TypingRules& rules, bool quoted) {
   if (field.empty()) return Empty();
   if (!rules.emptyTexts.empty() || rules.noTyping || !rules.dateFormat.Empty()) {
-    if (!rules.emptyTexts.empty() && IsEmptyText(field, rules)) return Empty();
+    if (!quoted && !rules.emptyTexts.empty() && IsEmptyText(field, rules)) return Empty();
     if (rules.noTyping) return Text();
     if (!rules.dateFormat.Empty()) {
       if (auto t = ParsePatterned(field, rules.dateFormat)) return *t;
@@ -338,8 +338,9 @@ TypedField TypeField(std::string_view field, const TypingRules& rules) {
 
 TypedField TypeField(std::string_view field) { return TypeField(field, DefaultRules()); }
 
-TypedField TypeAsText(std::string_view field, const TypingRules& rules) {
-  if (field.empty() || (!rules.emptyTexts.empty() && IsEmptyText(field, rules))) return Empty();
+TypedField TypeAsText(std::string_view field, const TypingRules& rules, bool quoted) {
+  if (field.empty() || (!quoted && !rules.emptyTexts.empty() && IsEmptyText(field, rules)))
+    return Empty();
   return Text();
 }
 

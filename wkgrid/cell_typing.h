@@ -32,7 +32,7 @@ struct TypingRules {
   // A date and time with a zone (Z, +01:00, -0500, +01) becomes the UTC date and time; else it
   // is text.
   bool zonesToUtc = false;
-  // Whole fields that mean an empty cell, matched exactly.
+  // Whole fields that mean an empty cell, matched exactly, and never in quotes.
   std::vector<std::string> emptyTexts;
   // The columns whose cells are text, by title or letters, as the host named them.
   std::vector<std::string> textColumnNames;
@@ -56,11 +56,13 @@ struct TypingRules {
 // DayNumbers (a time alone is the day fraction alone). Everything else is text.
 // The rules come first: an empty text is empty, noTyping makes text, a field that matches
 // dateFormat is its date, time or both.
-TypedField TypeField(std::string_view field, const TypingRules& rules);
+// quoted: the field was written in quotes, which no empty text matches (a quoted "NA" is the
+// text NA).
+TypedField TypeField(std::string_view field, const TypingRules& rules, bool quoted = false);
 TypedField TypeField(std::string_view field);
 
 // A field of a column kept as text: empty when it is empty or one of the empty texts, else text.
-TypedField TypeAsText(std::string_view field, const TypingRules& rules);
+TypedField TypeAsText(std::string_view field, const TypingRules& rules, bool quoted = false);
 
 }  // namespace wk
 

@@ -10,6 +10,7 @@
 #include "wkgrid/column_letters.h"
 #include "wkgrid/delimited_reader.h"
 #include "wkgrid/delimited_scan.h"
+#include "wkgrid/load_notes.h"
 #include "wkgrid/load_tuning.h"
 #include "wkgrid/piece_fill.h"
 #include "wkgrid/sheet.h"
@@ -147,6 +148,8 @@ bool LoadDelimited(const LoadInput& input, const LoadPlan& plan, bool checkUtf8,
     }
     // The cells are in place and only a host's calls change them from here on.
     sheet->NoteColumnShapes(LoadThreads(static_cast<std::size_t>(rows >> 16) + 1));
+    NoteInputShape(*sheet, shape, header);
+    NoteTextCuts(*sheet);
   } catch (const std::bad_alloc&) {
     error = DoesNotFitMessage(cells, fit.need, fit.groupAllows);
     return false;

@@ -136,9 +136,21 @@ DelimitedReader::Result DelimitedReader::EndField(int c) {
   return LastField;
 }
 
+void DelimitedReader::KeepAsWritten() {
+  const std::string inner(Field());
+  fieldSize_ = 0;
+  Keep('"');
+  for (const char c : inner) {
+    Keep(c);
+    if (c == '"') Keep('"');
+  }
+  Keep('"');
+}
+
 DelimitedReader::Result DelimitedReader::Next() {
   fieldSize_ = 0;
   truncated_ = false;
+  quoted_ = false;
   if (atInputStart_) {
     atInputStart_ = false;
     // A UTF-8 byte order mark is no part of the first field.
@@ -187,7 +199,11 @@ DelimitedReader::Result DelimitedReader::Next() {
       else if (c == '\r' && source_.Peek() != '\n') ++line_;
       Keep(c);
     }
-    // After the closing quote, anything up to the delimiter belongs to the field as written.
+    // Anything after the closing quote up to the delimiter makes the field one written as it
+    // stands: its quotes are part of it.
+    c = source_.Peek();
+    quoted_ = c < 0 || c == delimiter_ || c == '\n' || c == '\r';
+    if (!quoted_) KeepAsWritten();
   }
   for (;;) {
     c = KeepRunThenGet(stopsBare_);

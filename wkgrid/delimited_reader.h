@@ -1,5 +1,6 @@
 // A streaming reader of delimited text (RFC 4180 quoting) that hands out one field at a time
 // and keeps at most KeptBytes of any field, so a huge line costs no more memory than that.
+// A quoted field keeps its line ends as written (CR LF, LF or a lone CR).
 #ifndef GRIDSEND_WKGRID_DELIMITED_READER_H
 #define GRIDSEND_WKGRID_DELIMITED_READER_H
 
@@ -92,6 +93,9 @@ class DelimitedReader {
   // The field just read: its bytes (at most KeptBytes of them), whether it was longer.
   std::string_view Field() const { return {Bytes(), fieldSize_}; }
   bool Truncated() const { return truncated_; }
+  // The field was written in quotes, and nothing followed its closing quote. A field that goes
+  // on after its closing quote ("x"y) is kept as written, quotes and all, and is not quoted.
+  bool Quoted() const { return quoted_; }
   const std::string& ErrorText() const { return error_; }
   // Restarts at the first byte.
   bool Rewind();
@@ -109,6 +113,8 @@ class DelimitedReader {
   int KeepRunThenGet(const bool* stops);
   Result Fail(std::string text, uint64_t line);
   Result EndField(int c);
+  // The quoted field just read, as it was written: its quotes put back, each inner one doubled.
+  void KeepAsWritten();
 
   ByteSource& source_;
   int delimiter_;  // as a byte read compares: 0 to 255
@@ -120,6 +126,7 @@ class DelimitedReader {
   std::size_t capacity_ = InlineBytes;  // of the buffer in use
   std::size_t fieldSize_ = 0;
   bool truncated_ = false;
+  bool quoted_ = false;
   bool atRecordStart_ = true;
   bool atInputStart_ = true;
   uint64_t line_ = 1;  // the line being read, from 1

@@ -138,11 +138,20 @@ class alignas(64) Scanner {
       case State::AfterCr:
         // After a delimiter the record still owes its last, empty field.
         if (fieldLength_ == 0 && atRecordStart_) return true;
+        atEnd_ = true;
         return EndField(true);
       case State::Bare:
-      case State::QuotedQuote: return EndField(true);
+      case State::QuotedQuote:
+        atEnd_ = true;
+        return EndField(true);
     }
     return true;
+  }
+
+  // Whether next, started ahead at a record start, counted its records' fields against the
+  // same first record as this scan: only then can it be taken over.
+  bool SameFirstRecord(const Scanner& next) const {
+    return next.records_ == 0 || (records_ > 0 && next.firstFields_ == firstFields_);
   }
 
   // Between two records: where a scanner started ahead can take over.
@@ -169,6 +178,13 @@ class alignas(64) Scanner {
       first = false;
       pieces_.push_back(p);
     }
+    ShapeCount fewer = next.fewer_, more = next.more_, stray = next.stray_;
+    for (ShapeCount* c : {&fewer, &more, &stray}) c->firstLine += lineBase;
+    fewer_.Add(fewer);
+    more_.Add(more);
+    stray_.Add(stray);
+    if (next.cutShortLine_ != 0) cutShortLine_ = next.cutShortLine_ + lineBase;
+    recordLine_ = next.recordLine_ + lineBase;
     records_ += next.records_;
     columns_ = std::max(columns_, next.columns_);
     textBound_ += next.textBound_;
@@ -178,6 +194,7 @@ class alignas(64) Scanner {
     fields_ = next.fields_;
     fieldLength_ = next.fieldLength_;
     fieldHigh_ = next.fieldHigh_;
+    fieldQuoted_ = next.fieldQuoted_;
     utf8_ = next.utf8_;
     utf8Start_ = next.utf8Start_;
     line_ = next.line_ + lineBase;
@@ -200,6 +217,10 @@ class alignas(64) Scanner {
     shape.textBound = textBound_;
     shape.filledFields = filledFields_;
     shape.pieces = pieces_;
+    shape.fewerFields = fewer_;
+    shape.moreFields = more_;
+    shape.strayQuotes = stray_;
+    shape.cutShortLine = cutShortLine_;
   }
 
   std::string Message() const {
@@ -253,8 +274,25 @@ class alignas(64) Scanner {
     return p == end || !utf8_.Inside() ? true : HaltNotUtf8();
   }
 
+  // The shape of the record that just ended, against the first one.
+  void CountShape() {
+    if (records_ == 0) {
+      firstFields_ = fields_;
+    } else if (fields_ < firstFields_) {
+      if (fields_ == 1 && lastFieldEmpty_) return;  // a blank line: an empty row
+      if (atEnd_)
+        cutShortLine_ = recordLine_;
+      else
+        fewer_.Add(recordLine_);
+    } else if (fields_ > firstFields_) {
+      more_.Add(recordLine_);
+    }
+  }
+
   bool EndField(bool lastInRecord) {
     ++fields_;
+    lastFieldEmpty_ = fieldLength_ == 0 || (fieldQuoted_ && fieldLength_ == 2);  // or ""
+    fieldQuoted_ = false;
     if (fieldLength_ != 0) {
       textBound_ += StoredNumberTextCost(static_cast<std::size_t>(
           std::min<uint64_t>(fieldLength_ + 2 * fieldHigh_, MaxTextBytes)));
@@ -265,6 +303,7 @@ class alignas(64) Scanner {
     if (fields_ > MaxColumns) return Halt(Stop::TooManyColumns, line_);
     atRecordStart_ = lastInRecord;
     if (!lastInRecord) return true;
+    CountShape();
     ++records_;
     columns_ = std::max(columns_, fields_);
     fields_ = 0;
@@ -302,10 +341,14 @@ class alignas(64) Scanner {
         return true;
       case State::FieldStart:
         if (fieldLength_ == 0) {
-          if (atRecordStart_ && fields_ == 0) MaybeStartPiece(offset);
+          if (atRecordStart_ && fields_ == 0) {
+            recordLine_ = line_;
+            MaybeStartPiece(offset);
+          }
           if (*p == '"') {
             ++p;
             Keep(1, 0);
+            fieldQuoted_ = true;
             quoteLine_ = line_;
             state_ = State::Quoted;
             return true;
@@ -348,7 +391,9 @@ class alignas(64) Scanner {
           Keep(1, 0);
           state_ = State::Quoted;
         } else {
-          state_ = State::Bare;  // after the closing quote the field goes on as written
+          // After the closing quote the field goes on as written: kept so, quotes and all.
+          if (bare_[*p] <= High) stray_.Add(line_);
+          state_ = State::Bare;
         }
         return true;
       case State::QuotedCr:
@@ -376,6 +421,13 @@ class alignas(64) Scanner {
   uint64_t quoteLine_ = 1;
   int64_t records_ = 0;
   int64_t columns_ = 0;
+  int64_t firstFields_ = 0;     // of this scan's first record
+  uint64_t recordLine_ = 1;     // where the record being read starts
+  bool fieldQuoted_ = false;    // the field being read opened with a quote
+  bool lastFieldEmpty_ = false;
+  bool atEnd_ = false;          // the input ended inside the record now ending
+  ShapeCount fewer_, more_, stray_;
+  uint64_t cutShortLine_ = 0;
   uint64_t textBound_ = 0;
   uint64_t filledFields_ = 0;
   std::vector<PieceStart> pieces_;
@@ -461,7 +513,7 @@ bool ScanDelimitedInParts(const LoadInput& input, char delimiter, uint64_t piece
       });
   // Then each next part taken over, or scanned again in turn.
   for (std::size_t k = 1; ok && k < count; ++k) {
-    if (scanned[k] && scan.AtRecordStart()) {
+    if (scanned[k] && scan.AtRecordStart() && scan.SameFirstRecord(ahead[k])) {
       ok = scan.Absorb(ahead[k]);
       continue;
     }

@@ -22,6 +22,21 @@ struct PieceStart {
   uint64_t textStart = 0;     // textBound of the records before it
 };
 
+// How often something was met, and the line of the first time.
+struct ShapeCount {
+  uint64_t count = 0;
+  uint64_t firstLine = 0;
+  void Add(uint64_t line) {
+    if (count++ == 0) firstLine = line;
+  }
+  // The counts of a later stretch of the input, its lines already counted from the start.
+  void Add(const ShapeCount& later) {
+    if (later.count == 0) return;
+    if (count == 0) firstLine = later.firstLine;
+    count += later.count;
+  }
+};
+
 struct ScanShape {
   int64_t records = 0;
   int64_t columns = 0;  // of the widest record
@@ -34,6 +49,14 @@ struct ScanShape {
   // The fields that hold anything: each has its number's 8 bytes in textBound.
   uint64_t filledFields = 0;
   std::vector<PieceStart> pieces;  // the first at offset 0, then about every pieceBytes
+  // The records with fewer or more fields than the first one (a blank line aside, which is an
+  // empty row), with the line the first of each starts on; the input's last record when it
+  // has no line end and fewer fields than the first is counted apart, as likely cut short.
+  ShapeCount fewerFields;
+  ShapeCount moreFields;
+  uint64_t cutShortLine = 0;  // 0: the input ends with a whole record
+  // Fields that go on after their closing quote ("x"y), kept as written.
+  ShapeCount strayQuotes;
 };
 
 // Reads source to its end. False with the message the field-by-field reader (DelimitedReader)

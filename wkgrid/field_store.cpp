@@ -20,7 +20,8 @@ bool StoresAsItStands(std::string_view field) {
 }
 
 // A number's field, when it is not the text the worksheet generates for it anyway.
-bool StoreNumberField(Sheet& sheet, TextPlace& text, std::string_view field, Cell& cell) {
+bool StoreNumberField(Sheet& sheet, TextPlace& text, std::string_view field, Cell& cell,
+                      int32_t column) {
   TextOffset offset = NoText;
   const double number = cell.Number();
   bool stored = false;
@@ -29,7 +30,7 @@ bool StoreNumberField(Sheet& sheet, TextPlace& text, std::string_view field, Cel
   } else {
     bool cut = false;
     const std::string kept = StoredFileText(field, &cut);
-    if (cut) sheet.CountTextCut();
+    if (cut) sheet.CountTextCut(column);
     stored = text.StoreNumber(sheet, number, kept, offset);
   }
   cell.SetText(offset);
@@ -43,22 +44,23 @@ constexpr std::size_t TypedFieldBytes = MaxTextBytes + 4;
 
 }  // namespace
 
-bool StoreFileField(Sheet& sheet, TextPlace& text, std::string_view field, TextOffset& offset) {
+bool StoreFileField(Sheet& sheet, TextPlace& text, std::string_view field, TextOffset& offset,
+                    int32_t column) {
   if (StoresAsItStands(field)) return text.Store(sheet, field, offset);
   bool cut = false;
   const std::string stored = StoredFileText(field, &cut);
-  if (cut) sheet.CountTextCut();
+  if (cut) sheet.CountTextCut(column);
   return text.Store(sheet, stored, offset);
 }
 
-bool StoreField(Sheet& sheet, Cell& cell, std::string_view field, bool truncated,
-                const TypingRules& rules, bool keepText, TextPlace& text) {
-  const bool tooLong = truncated || field.size() > TypedFieldBytes;
+bool StoreField(Sheet& sheet, Cell& cell, std::string_view field, FieldFacts facts,
+                const TypingRules& rules, bool keepText, TextPlace& text, int32_t column) {
+  const bool tooLong = facts.truncated || field.size() > TypedFieldBytes;
   TypedField t;
   if (tooLong) {
     t.kind = CELL_KIND_TEXT;
   } else {
-    t = keepText ? TypeAsText(field, rules) : TypeField(field, rules);
+    t = keepText ? TypeAsText(field, rules, facts.quoted) : TypeField(field, rules, facts.quoted);
   }
   cell = Cell{};
   if (t.kind == CELL_KIND_EMPTY) return true;
@@ -67,7 +69,7 @@ bool StoreField(Sheet& sheet, Cell& cell, std::string_view field, bool truncated
   cell.dateKind = t.dateKind;
   if (t.kind != CELL_KIND_NUMBER) {
     TextOffset offset = NoText;
-    const bool stored = StoreFileField(sheet, text, field, offset);
+    const bool stored = StoreFileField(sheet, text, field, offset, column);
     cell.SetText(offset);
     return stored;
   }
@@ -76,7 +78,7 @@ bool StoreField(Sheet& sheet, Cell& cell, std::string_view field, bool truncated
   // written just as the worksheet would show it (most numbers and dates): nothing is stored.
   if (t.displayFromValue || ShowsAsGenerated(field, t.number, t.formatCategory, t.dateKind))
     return true;
-  return StoreNumberField(sheet, text, field, cell);
+  return StoreNumberField(sheet, text, field, cell, column);
 }
 
 }  // namespace wk

@@ -45,14 +45,21 @@ class TextPlace {
   std::size_t at_ = 0, end_ = 0;
 };
 
-// Stores a field (or a title) of the file as the worksheet keeps it; a text cut to
+// Stores a field (or a title) of column (from 1) as the worksheet keeps it; a text cut to
 // MaxTextBytes is counted for the load's report.
-bool StoreFileField(Sheet& sheet, TextPlace& text, std::string_view field, TextOffset& offset);
+bool StoreFileField(Sheet& sheet, TextPlace& text, std::string_view field, TextOffset& offset,
+                    int32_t column);
 
-// Types a field by the load's rules (a column kept as text only knows empty and text) and
-// stores it.
-bool StoreField(Sheet& sheet, Cell& cell, std::string_view field, bool truncated,
-                const TypingRules& rules, bool keepText, TextPlace& text);
+// How a field was written in the file, beside its bytes.
+struct FieldFacts {
+  bool truncated = false;  // longer than the reader keeps
+  bool quoted = false;     // in quotes: never one of the rules' empty texts
+};
+
+// Types a field of column (from 1) by the load's rules (a column kept as text only knows empty
+// and text) and stores it.
+bool StoreField(Sheet& sheet, Cell& cell, std::string_view field, FieldFacts facts,
+                const TypingRules& rules, bool keepText, TextPlace& text, int32_t column);
 
 }  // namespace wk
 

@@ -1,5 +1,6 @@
 #include "wkgrid/input_sniff.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,23 @@ bool SniffDecimalComma(std::string_view sample, bool whole, char delimiter) {
       },
       [](std::size_t, bool) {});
   return withComma > 0 && withPoint == 0;
+}
+
+const char* LooksLikeUtf16(std::string_view sample) {
+  const std::size_t n = std::min<std::size_t>(sample.size(), 4096) & ~std::size_t{1};
+  if (n < 4) return nullptr;
+  std::size_t evenNul = 0, oddNul = 0;
+  for (std::size_t i = 0; i < n; i += 2) {
+    evenNul += sample[i] == '\0' ? 1 : 0;
+    oddNul += sample[i + 1] == '\0' ? 1 : 0;
+  }
+  // Nine in ten of the code units ASCII, and no more than one in ten NUL characters.
+  const std::size_t units = n / 2;
+  const auto most = [&](std::size_t nuls) { return nuls * 10 >= units * 9; };
+  const auto few = [&](std::size_t nuls) { return nuls * 10 <= units; };
+  if (most(oddNul) && few(evenNul)) return "utf-16le";
+  if (most(evenNul) && few(oddNul)) return "utf-16be";
+  return nullptr;
 }
 
 }  // namespace wk

@@ -24,6 +24,11 @@ char SniffDelimiter(std::string_view sample, bool whole);
 // 1.234,5) and none is a number that reads only with a decimal point (1234.5, 0.5, 1,234.5).
 bool SniffDecimalComma(std::string_view sample, bool whole, char delimiter);
 
+// "utf-16le" or "utf-16be" when the sample's first kilobytes look like UTF-16 without a byte
+// order mark: a NUL in nearly every other byte (the high bytes of ASCII characters) and
+// nearly none between them; null otherwise.
+const char* LooksLikeUtf16(std::string_view sample);
+
 }  // namespace wk
 
 #endif

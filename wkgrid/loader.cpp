@@ -10,6 +10,7 @@
 #include "wkgrid/input_sniff.h"
 #include "wkgrid/input_source.h"
 #include "wkgrid/load_input.h"
+#include "wkgrid/load_notes.h"
 #include "wkgrid/load_plan.h"
 #include "wkgrid/load_refusals.h"
 #include "wkgrid/sheet.h"
@@ -40,6 +41,22 @@ int32_t InputTypeByName(const std::string& name) {
   return WK_INPUT_BY_NAME;
 }
 
+// The notes of the texts a workbook's load cut, once its cells are in place; without them
+// the worksheet is given up.
+bool NoteCuts(GsSheet& handle, std::string& error) {
+  Sheet* sheet = FindSheet(handle);
+  if (sheet == nullptr) return true;
+  try {
+    NoteTextCuts(*sheet);
+  } catch (const std::bad_alloc&) {
+    WkDestroySheet(handle);
+    handle = 0;
+    error = "not enough memory for the worksheet";
+    return false;
+  }
+  return true;
+}
+
 // WkLoadFileWith without its checks of the arguments: the input found from the settings and
 // from what the file itself shows, and what was found in found.
 bool LoadWith(const char* path, const WkLoadSettings& s, GsSheet* out, WkLoadReport& found,
@@ -50,7 +67,8 @@ bool LoadWith(const char* path, const WkLoadSettings& s, GsSheet* out, WkLoadRep
   if (!error.empty()) return false;
   if (const int32_t book = SpreadsheetKind(path, s.inputType); book != 0) {
     SheetChoice choice{s.sheetName != nullptr ? s.sheetName : "", s.sheetIndex};
-    return LoadSpreadsheet(book, path, choice, plan, out, &found.textsCut, error);
+    if (!LoadSpreadsheet(book, path, choice, plan, out, &found.textsCut, error)) return false;
+    return NoteCuts(*out, error);
   }
   InputSource source;
   if (!source.Open(path, true, error)) return false;
@@ -83,6 +101,11 @@ bool LoadWith(const char* path, const WkLoadSettings& s, GsSheet* out, WkLoadRep
   // A NUL byte among the first ones marks a file that is no text at all, which its own message
   // says better than the first byte that is not UTF-8 would.
   const bool binary = sample.find('\0') != std::string::npos;
+  if (const char* utf16 = binary ? LooksLikeUtf16(sample) : nullptr) {
+    error = std::string("line 1: a NUL byte in every other byte: this looks like UTF-16 without a "
+                        "byte order mark; --encoding ") + utf16 + " reads it";
+    return false;
+  }
   if (!LoadDelimited(input, plan, !binary, out, error)) return false;
   found.delimiter = static_cast<unsigned char>(plan.delimiter);
   found.decimalComma = plan.typing.decimalComma;

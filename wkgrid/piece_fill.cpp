@@ -39,14 +39,15 @@ bool FillRecords(DelimitedReader& reader, Sheet& sheet, const LoadPlan& plan, in
     bool stored = false;
     if (header && record == 0) {
       TextOffset title = NoText;
-      stored = StoreFileField(sheet, text, reader.Field(), title);
+      stored = StoreFileField(sheet, text, reader.Field(), title, column);
       sheet.SetTitle(column, title);
     } else {
       Cell* cell = sheet.At(column, static_cast<int32_t>(header ? record : record + 1));
       const bool keepText = static_cast<std::size_t>(column) <= textColumns.size() &&
                             textColumns[static_cast<std::size_t>(column) - 1] != 0;
-      stored = cell != nullptr && StoreField(sheet, *cell, reader.Field(), reader.Truncated(),
-                                             rules, keepText, text);
+      stored = cell != nullptr &&
+               StoreField(sheet, *cell, reader.Field(), {reader.Truncated(), reader.Quoted()},
+                          rules, keepText, text, column);
     }
     if (!stored) {
       error = ChangedWhileRead;

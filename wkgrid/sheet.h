@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <type_traits>
 #include <string_view>
@@ -207,9 +209,17 @@ class Sheet {
   uint64_t BytesHeld() const;
 
   // Texts that were cut to MaxTextBytes on their way in (a load's fields and titles, a host's
-  // texts); counted from every thread that fills the worksheet, which a cut rarely reaches.
-  void CountTextCut() { textsCut_.fetch_add(1, std::memory_order_relaxed); }
+  // texts), by column where the caller knows it (from 1; 0: not known); counted from every
+  // thread that fills the worksheet, which a cut rarely reaches.
+  void CountTextCut(int32_t column = 0) {
+    textsCut_.fetch_add(1, std::memory_order_relaxed);
+    if (column <= 0) return;
+    const std::lock_guard<std::mutex> lock(cutMutex_);
+    ++cutByColumn_[column];
+  }
   int64_t TextsCut() const { return textsCut_.load(std::memory_order_relaxed); }
+  // The cuts counted by column, once the filling threads are done.
+  const std::map<int32_t, int64_t>& TextsCutByColumn() const { return cutByColumn_; }
 
   // What a load changed in a value, or met in its input, for the host to tell its user
   // (WkGetLoadNote). Added from one thread, once the cells are in place.
@@ -237,6 +247,8 @@ class Sheet {
   TextArena arena_;  // per text: its length (see StoredTextCost), the bytes, a NUL
   std::vector<Formula> formulas_;
   std::atomic<int64_t> textsCut_{0};
+  std::mutex cutMutex_;
+  std::map<int32_t, int64_t> cutByColumn_;
   std::vector<LoadNote> loadNotes_;
 };
 

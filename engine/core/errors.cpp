@@ -33,6 +33,7 @@ const char* ErrorText(ErrorCode code) {
     case ErrorCode::FileTooLarge: return "the file is larger than this system allows";
     case ErrorCode::CharacterNotHeld:
       return "a character cannot be held by the output format's code page";
+    case ErrorCode::ValueChanged: return "the output format would change a value";
   }
   return "unknown export engine error";
 }

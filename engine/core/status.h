@@ -38,9 +38,10 @@ enum class ErrorCode : int32_t {
   TooManyVariables = -22,  // a dictionary past the engine's own variable limit
   FileTooLarge = -23,      // a write past the system's file size limit (EFBIG)
   CharacterNotHeld = -24,  // strict: a character the format's code page lacks
+  ValueChanged = -25,      // strict: a number rounded, a field name or a title changed
 };
 // The codes run without a gap from Ok down to this one.
-inline constexpr ErrorCode kLastErrorCode = ErrorCode::CharacterNotHeld;
+inline constexpr ErrorCode kLastErrorCode = ErrorCode::ValueChanged;
 
 // The fixed text of a code, without detail. Never null.
 const char* ErrorText(ErrorCode code);

@@ -27,6 +27,26 @@ void TextNotes::add(size_t variable, std::string text) {
   words_.push_back(WordNote{variable < notes_.size() ? variable : kFileNote, std::move(text)});
 }
 
+Status TextNotes::fileChange(std::string text) {
+  if (strict_) return Status::Fail(ErrorCode::ValueChanged, std::move(text));
+  add(kFileNote, std::move(text));
+  return Status::Ok();
+}
+
+std::string TitleChanges(uint64_t cut, size_t cutTo, uint64_t replaced) {
+  std::string out;
+  if (cut > 0) {
+    out = std::to_string(cut) + (cut == 1 ? " title" : " titles") + " cut to " +
+          std::to_string(cutTo) + " characters";
+  }
+  if (replaced > 0) {
+    if (!out.empty()) out += ", ";
+    out += std::to_string(replaced) + (replaced == 1 ? " character" : " characters") +
+           " of the titles replaced by '?'";
+  }
+  return out;
+}
+
 std::vector<WordNote> TextNotes::texts() const {
   std::vector<WordNote> out;
   for (const WordNote& w : words_) {

@@ -48,6 +48,9 @@ class TextNotes {
   // A change of variable i (or kFileNote) in words; the writer has already refused it in strict
   // mode. Notes of one variable keep the order they were added in.
   void add(size_t variable, std::string text);
+  // A change of the file as a whole, such as its field names or titles: added, or in strict
+  // mode ValueChanged with that text.
+  Status fileChange(std::string text);
 
   const std::vector<TextNote>& notes() const { return notes_; }
   const std::vector<WordNote>& words() const { return words_; }
@@ -63,5 +66,9 @@ class TextNotes {
   std::vector<WordNote> words_;
   bool strict_ = false;
 };
+
+// The words of a note on a format's titles (variable names written as the first row or as
+// field names): "2 characters of the titles replaced by '?'"; empty when nothing changed.
+std::string TitleChanges(uint64_t cut, size_t cutTo, uint64_t replaced);
 
 }  // namespace tblw

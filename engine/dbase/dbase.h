@@ -8,9 +8,12 @@
 //   of decimals, written by std::to_chars (never the process locale). A field takes as many
 //   decimals as its values need to keep 15 significant digits, at most the format's maximum,
 //   and fewer when the widest integer part leaves no room for them within the format's widest
-//   N field. Integers are written exactly. A value whose integer part does not fit that widest
-//   field, or a nonzero value that would be written as zero because every significant digit
-//   lies past the field's decimals, fails with ValueTooLarge, naming column and record.
+//   N field. Integers are written exactly. The values that need more decimals than the field
+//   then has are rounded, counted in a note of their column ("1 number rounded to 7 decimals
+//   (dBase III holds 19 digits)"), and in strict mode fail the close (ValueChanged). A value
+//   whose integer part does not fit that widest field, or a nonzero value that would be
+//   written as zero because every significant digit lies past the field's decimals, fails
+//   with ValueTooLarge, naming column and record.
 // - Text variables are C fields: the host text in the format's DOS code page (a character the
 //   code page cannot hold becomes '?'), cut after 254 bytes (one byte per character, so the
 //   cut never splits one), left-aligned and space-padded. Each cut and each '?' is noted
@@ -41,14 +44,21 @@
 namespace tblw::dbase {
 
 // Field names: at most 10 characters of A-Z, 0-9 and '_', starting with a letter, unique.
-// From a variable name: ASCII letters are upper-cased and accented Latin letters lose their
-// accent (ü -> U, ß -> SS); every other character is '_', runs of '_' become one and '_' at
+// From a variable name: ASCII letters are upper-cased; another character is spelled in ASCII
+// by its Unicode compatibility decomposition without its marks (Č -> C, ﬁ -> FI), or for the
+// letters Unicode does not decompose by their usual spelling (Ł -> L, ß -> SS), the same under
+// every locale; every other character is '_', runs of '_' become one and '_' at
 // either end is dropped. A name that is then empty is F<n>, n the column counted from 1; a
 // name that starts with a digit gets an 'F' in front. The name is cut to 10 characters. A name
 // already taken by an earlier column gets the first free suffix _1, _2, ... with the name cut
 // so that name and suffix keep within 10 characters.
 inline constexpr size_t kMaxNameLength = 10;
 std::vector<std::string> MakeFieldNames(std::span<const Variable> variables);
+// The names that are more than the variable's name upper-cased (spelled in ASCII, shortened,
+// renamed to stay unique, or made up for an empty one), for the file's note:
+// "temperature_max as TEMPERAT_1, Łódź as LODZ"; empty when there is none.
+std::string RenamedFields(std::span<const Variable> variables,
+                          std::span<const std::string> names);
 
 // The width and decimals an N field needs for one number, and the text written for it.
 struct NumberShape {

@@ -2,32 +2,76 @@
 #include "engine/dbase/dbase.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <unordered_set>
 
 #include "engine/core/text_codec.h"
+#include "platform/text_fold.h"
 
 namespace tblw::dbase {
 namespace {
 
-// Accented Latin letters U+00C0..U+00FF without their accents, upper case; "" is not a letter.
-constexpr std::array<const char*, 64> kLatin1Fold = {
-    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",   // C0
-    "D", "N", "O", "O", "O", "O", "O",  "",  "O", "U", "U", "U", "U", "Y", "TH", "SS", // D0
-    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",   // E0
-    "D", "N", "O", "O", "O", "O", "O",  "",  "O", "U", "U", "U", "U", "Y", "TH", "Y",  // F0
+// Latin letters that Unicode gives no decomposition (a stroke or a ligature is part of the
+// letter), in the form that keeps a name readable in ASCII.
+struct Spelled {
+  char32_t letter;
+  const char* ascii;
+};
+constexpr Spelled kUndecomposed[] = {
+    {U'Æ', "AE"}, {U'æ', "AE"}, {U'Ð', "D"},  {U'ð', "D"},  {U'Ø', "O"},  {U'ø', "O"},
+    {U'Þ', "TH"}, {U'þ', "TH"}, {U'ß', "SS"}, {U'ẞ', "SS"}, {U'Đ', "D"},  {U'đ', "D"},
+    {U'Ħ', "H"},  {U'ħ', "H"},  {U'ı', "I"},  {U'Ł', "L"},  {U'ł', "L"},  {U'Œ', "OE"},
+    {U'œ', "OE"}, {U'Ŧ', "T"},  {U'ŧ', "T"},
 };
 
-void AppendNameChar(char32_t c, std::string& out) {
+const char* UndecomposedSpelling(char32_t c) {
+  for (const Spelled& s : kUndecomposed) {
+    if (s.letter == c) return s.ascii;
+  }
+  return nullptr;
+}
+
+// The combining marks a decomposition puts after its base letter (accents, cedillas, carons).
+bool IsCombiningMark(char32_t c) {
+  return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) ||
+         (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) ||
+         (c >= 0xFE20 && c <= 0xFE2F);
+}
+
+void AppendSeparator(std::string& out) {
+  if (out.empty() || out.back() != '_') out.push_back('_');  // a run becomes one '_'
+}
+
+// Appends an ASCII letter or digit upper-cased, or a letter spelled in ASCII; false for
+// anything else.
+bool AppendAscii(char32_t c, std::string& out) {
   if (c >= 'a' && c <= 'z') {
     out.push_back(static_cast<char>(c - 'a' + 'A'));
   } else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
     out.push_back(static_cast<char>(c));
-  } else if (c >= 0xC0 && c <= 0xFF && *kLatin1Fold[c - 0xC0] != '\0') {
-    out += kLatin1Fold[c - 0xC0];
-  } else if (out.empty() || out.back() != '_') {
-    out.push_back('_');  // a run of other characters becomes one '_'
+  } else if (const char* spelled = UndecomposedSpelling(c)) {
+    out += spelled;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// A character in ASCII: itself, or its compatibility decomposition with the marks dropped
+// (Č is C, ﬁ is FI), or a letter spelled out; every other character is a separator.
+void AppendNameChar(char32_t c, std::string& out) {
+  if (c < 0x80 || UndecomposedSpelling(c) != nullptr) {
+    if (!AppendAscii(c, out)) AppendSeparator(out);
+    return;
+  }
+  uint32_t parts[32];
+  const size_t n = GsDecomposeCompat(static_cast<uint32_t>(c), parts, std::size(parts));
+  if (n == 0 || !AppendAscii(parts[0], out)) {
+    AppendSeparator(out);
+    return;
+  }
+  for (size_t k = 1; k < n; ++k) {
+    if (!IsCombiningMark(parts[k]) && !AppendAscii(parts[k], out)) AppendSeparator(out);
   }
 }
 
@@ -46,6 +90,14 @@ std::string BaseName(std::string_view name, size_t column) {
   if (out[0] >= '0' && out[0] <= '9') out.insert(out.begin(), 'F');
   if (out.size() > kMaxNameLength) out.resize(kMaxNameLength);
   TrimUnderscores(out);
+  return out;
+}
+
+std::string AsciiUpper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
   return out;
 }
 
@@ -68,6 +120,18 @@ std::vector<std::string> MakeFieldNames(std::span<const Variable> variables) {
     names.push_back(std::move(name));
   }
   return names;
+}
+
+std::string RenamedFields(std::span<const Variable> variables,
+                          std::span<const std::string> names) {
+  std::string out;
+  for (size_t i = 0; i < variables.size() && i < names.size(); ++i) {
+    if (AsciiUpper(variables[i].name) == names[i]) continue;
+    if (!out.empty()) out += ", ";
+    out += (variables[i].name.empty() ? "column " + std::to_string(i + 1) : variables[i].name) +
+           " as " + names[i];
+  }
+  return out;
 }
 
 }  // namespace tblw::dbase

@@ -5,6 +5,7 @@
 #include "engine/dbase/dbase.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -96,6 +97,10 @@ std::string WithThousands(uint64_t n) {
   return out;
 }
 
+// Numbers are counted by the decimals they need; the last count takes every number that needs
+// more than 15, the most any format's field has.
+constexpr int kDecimalCounts = 17;
+
 // What the values of one field have needed so far.
 struct FieldStats {
   size_t textLength = 0;  // C: longest encoded text
@@ -105,6 +110,10 @@ struct FieldStats {
   int roundedLength = 0;  // N: the same when written with no decimals
   double smallest = 0.0;  // N: the nonzero value nearest zero, 0 when none
   uint64_t smallestRecord = 0;
+  // N: the numbers by the decimals they need, and the first record of each, so that finish()
+  // can count those its decimals round.
+  std::array<uint64_t, kDecimalCounts> byDecimals{};
+  std::array<uint64_t, kDecimalCounts> firstByDecimals{};
 };
 
 // Spool layout of one value, as small as it goes, since a large table's spool is read back
@@ -133,6 +142,9 @@ class DbaseWriter final : public Writer, private PieceLayout {
     }
     variables_.assign(variables.begin(), variables.end());
     const std::vector<std::string> names = MakeFieldNames(variables);
+    if (const std::string renamed = RenamedFields(variables, names); !renamed.empty()) {
+      if (Status s = host_.textNotes().fileChange("field names: " + renamed); !s.ok()) return s;
+    }
     fields_.resize(variables.size());
     stats_.assign(variables.size(), FieldStats{});
     lowerBound_.assign(variables.size(), 1);
@@ -209,6 +221,7 @@ class DbaseWriter final : public Writer, private PieceLayout {
     if (recordLength > format_.maxRecordLength) return recordTooLong(recordLength);
     for (size_t i = 0; i < fields_.size(); ++i) {
       Status s = checkSmallest(i);
+      if (s.ok()) s = noteRounded(i);
       if (!s.ok()) return s;
     }
 
@@ -323,6 +336,8 @@ class DbaseWriter final : public Writer, private PieceLayout {
       st.smallest = x;
       st.smallestRecord = recordIndex;
     }
+    const auto need = static_cast<size_t>(std::min(shape.decimals, kDecimalCounts - 1));
+    if (st.byDecimals[need]++ == 0) st.firstByDecimals[need] = recordIndex;
     raiseBound(i, static_cast<size_t>(st.intLength));
     // The shortest text made for the shape goes along, so finish() need not make it again.
     if (shape.shortestLength > 0) {
@@ -408,6 +423,35 @@ class DbaseWriter final : public Writer, private PieceLayout {
                             ShortestNumberText(st.smallest) + " has no digit within the column's " +
                             std::to_string(fields_[i].decimals) +
                             " decimals (the column's largest numbers leave no room for more)");
+  }
+
+  // The numbers that needed more decimals than the field has are rounded: noted per column,
+  // or in strict mode refused with the first of them.
+  Status noteRounded(size_t i) const {
+    if (fields_[i].type != 'N' || variables_[i].type != VarType::Numeric) return Status::Ok();
+    const FieldStats& st = stats_[i];
+    uint64_t rounded = 0;
+    uint64_t first = UINT64_MAX;
+    for (int d = fields_[i].decimals + 1; d < kDecimalCounts; ++d) {
+      if (st.byDecimals[static_cast<size_t>(d)] == 0) continue;
+      rounded += st.byDecimals[static_cast<size_t>(d)];
+      first = std::min(first, st.firstByDecimals[static_cast<size_t>(d)]);
+    }
+    if (rounded == 0) return Status::Ok();
+    const int decimals = fields_[i].decimals;
+    const std::string to = decimals == 0 ? std::string("whole numbers")
+                                         : std::to_string(decimals) +
+                                               (decimals == 1 ? " decimal" : " decimals");
+    const std::string why = std::string(" (") + format_.title + " holds " +
+                            std::to_string(format_.maxNumericWidth) + " digits)";
+    TextNotes& notes = host_.textNotes();
+    if (notes.strict()) {
+      return Status::Fail(ErrorCode::ValueChanged, column(i) + ", " + recordLabel(first) +
+                                                       ": a number rounded to " + to + why);
+    }
+    notes.add(i, std::to_string(rounded) + (rounded == 1 ? " number" : " numbers") +
+                     " rounded to " + to + why);
+    return Status::Ok();
   }
 
   size_t outputSize(uint64_t first, uint64_t end) const override {

@@ -34,10 +34,18 @@ Status LotusWriter::begin(std::span<const Variable> variables) {
   row_.resize(std::max<size_t>(variables_.size(), 1) * kNumberRecordSize);
   // Row 0: the names. An empty name leaves its cell empty.
   rowUsed_ = 0;
+  uint64_t cut = 0, replaced = 0;
   for (size_t i = 0; i < variables_.size(); ++i) {
     if (variables_[i].name.empty()) continue;
-    PlanLabel(format_, variables_[i].name, cell_, scratchText_);
+    LabelChange change;
+    PlanLabel(format_, variables_[i].name, cell_, scratchText_, &change);
+    cut += change.cutFrom != 0 ? 1 : 0;
+    replaced += change.replaced;
     spoolCell(cell_, static_cast<uint16_t>(i), 0);
+  }
+  if (const std::string changes = TitleChanges(cut, format_.maxLabelChars, replaced);
+      !changes.empty()) {
+    if (Status s = host_.textNotes().fileChange(changes); !s.ok()) return s;
   }
   return flushRow();
 }

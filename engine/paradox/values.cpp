@@ -99,7 +99,8 @@ bool ReadNumberText(std::string_view text, double* value) {
   return true;
 }
 
-std::vector<std::string> FieldNames(std::span<const std::string> declared) {
+std::vector<std::string> FieldNames(std::span<const std::string> declared, uint64_t* replaced) {
+  if (replaced != nullptr) *replaced = 0;
   std::vector<std::string> names;
   names.reserve(declared.size());
   std::unordered_set<std::string> taken;  // upper-cased names already given
@@ -113,7 +114,8 @@ std::vector<std::string> FieldNames(std::span<const std::string> declared) {
       if (IsForbiddenInName(cp) || (cp == U'>' && previous == U'-')) cp = U'_';
       previous = original;
     }
-    EncodeCodePage(decoded, kCodePage, name);
+    const size_t held = EncodeCodePage(decoded, kCodePage, name);
+    if (replaced != nullptr) *replaced += held;
     TrimBlanks(name);
     CutName(name, kMaxFieldNameLength);
     if (name == "#") name = "_";  // "#" alone stands for the record number

@@ -59,6 +59,8 @@ bool ReadNumberText(std::string_view text, double* value);
 //  - an empty name becomes "Field" and the field's number (from 1);
 //  - names are unique regardless of ASCII letter case: a later name that repeats an earlier
 //    one gets the suffix "_2", "_3", ... (shortening it to stay within 25 characters).
-std::vector<std::string> FieldNames(std::span<const std::string> declared);
+// replaced, when given, counts the characters the code page could not hold ('?').
+std::vector<std::string> FieldNames(std::span<const std::string> declared,
+                                    uint64_t* replaced = nullptr);
 
 }  // namespace tblw::paradox

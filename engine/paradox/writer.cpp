@@ -174,7 +174,11 @@ Status ParadoxWriter::begin(std::span<const Variable> variables) {
     fields_.push_back(std::move(f));
     declared.push_back(v.name);
   }
-  names_ = FieldNames(declared);
+  uint64_t replaced = 0;
+  names_ = FieldNames(declared, &replaced);
+  if (const std::string changes = TitleChanges(0, 0, replaced); !changes.empty()) {
+    if (Status s = host_.textNotes().fileChange(changes); !s.ok()) return Fail(s);
+  }
   if (RecordSize() > kMaxRecordSize) {
     return Fail(Status::Fail(ErrorCode::RecordTooLong,
                              std::to_string(RecordSize()) + " bytes per record; a Paradox table holds at most " +

@@ -4,7 +4,6 @@ user wrote comes back, or the documented limit with its note on standard error, 
 refusal. One small fixture per input shape.
 
 usage: input_shapes.py GRIDSEND"""
-import csv
 import datetime
 import os
 import subprocess
@@ -12,13 +11,10 @@ import sys
 import tempfile
 import threading
 
+from readback import check_refusal, read_csv, read_dbf, report
+
 LONG_300 = "L" * 299 + "\u00e9"          # 301 bytes in UTF-8, 300 characters
 LONG_40000 = "x" * 40000
-
-
-def read_csv(path):
-    with open(path, newline="", encoding="utf-8") as f:
-        return [row for row in csv.reader(f)]
 
 
 def read_xls(path):
@@ -39,15 +35,6 @@ def read_xls(path):
             else:
                 row.append(cell.value)
         rows.append(row)
-    return rows
-
-
-def read_dbf(path):
-    from dbfread import DBF
-    table = DBF(path, char_decode_errors="strict")
-    rows = [list(table.field_names)]
-    for rec in table:
-        rows.append([v.isoformat() if isinstance(v, datetime.date) else v for v in rec.values()])
     return rows
 
 
@@ -146,23 +133,6 @@ def check_case(program, tmp, case):
     return failures
 
 
-def check_refusal(program, tmp, case):
-    name, file_name, data, options, parts = case
-    source = os.path.join(tmp, file_name)
-    with open(source, "wb") as f:
-        f.write(data)
-    out = os.path.join(tmp, "refused.csv")
-    r = run(program, [source, out] + options)
-    err = r.stderr.decode("utf-8", "replace")
-    failures = []
-    if r.returncode != 2:
-        failures.append(f"exit {r.returncode}, expected 2: {err.strip()}")
-    failures += [f"standard error lacks {p!r}: {err.strip()!r}" for p in parts if p not in err]
-    if os.path.exists(out):
-        failures.append("an output file was written")
-    return failures
-
-
 def check_streams(program, tmp):
     """A FIFO of 10 MB and standard input are each read once, whole."""
     failures = []
@@ -199,19 +169,12 @@ def check_streams(program, tmp):
 
 def main():
     program = sys.argv[1]
-    failed = 0
     with tempfile.TemporaryDirectory() as tmp:
         checks = [(c[0], lambda c=c: check_case(program, tmp, c)) for c in CASES]
-        checks += [(c[0], lambda c=c: check_refusal(program, tmp, c)) for c in REFUSALS]
+        checks += [(c[0], lambda c=c: check_refusal(lambda a: run(program, a), tmp, c))
+                   for c in REFUSALS]
         checks.append(("a FIFO and standard input", lambda: check_streams(program, tmp)))
-        for name, check in checks:
-            failures = check()
-            print(("FAIL " if failures else "ok   ") + name)
-            for f in failures:
-                print("     " + f)
-            failed += bool(failures)
-    print(f"{failed} of {len(checks)} shapes failed")
-    return 1 if failed else 0
+        return report(checks, "shapes")
 
 
 if __name__ == "__main__":

@@ -140,6 +140,66 @@ TEST(Dbase3, NumbersThatCannotBeHeld) {
   }
 }
 
+// A column whose values no width can hold exactly is rounded with a note per column, or in
+// strict mode refused at the close; where a width can, nothing is rounded and nothing noted.
+TEST(DbaseNumbers, RoundedNumbersAreNotedOrRefused) {
+  struct Case {
+    const char* why;
+    int32_t format;
+    std::vector<double> values;
+    std::string note;  // "" when every value is written exactly
+  };
+  const Case cases[] = {
+      {"large and small together", 6, {83200000000, 0.00012345678},
+       "1 number rounded to 7 decimals (dBase III holds 19 digits)"},
+      {"the same in dBase II", 5, {83200000000, 0.00012345678, 0.00056789},
+       "2 numbers rounded to 4 decimals (dBase II holds 16 digits)"},
+      {"19 integer digits leave no decimals", 6, {1234567890123456789.0, 2.5, 2},
+       "1 number rounded to whole numbers (dBase III holds 19 digits)"},
+      {"exact at the widest", 6, {12345678901, 0.1234567}, ""},
+      {"fifteen decimals", 6, {0.123456789012345, 3}, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::vector<Value>> rows;
+    for (double v : c.values) rows.push_back({Num(v)});
+    const Output run = WriteTable(c.format, {NumVar("value")}, rows);
+    ASSERT_TRUE(run.status.ok()) << c.why << ": " << run.status.message();
+    if (c.note.empty()) {
+      EXPECT_TRUE(run.notes.empty()) << c.why << ": " << run.notes.front().text;
+    } else {
+      ASSERT_EQ(run.notes.size(), 1u) << c.why;
+      EXPECT_EQ(run.notes[0].variable, 0u) << c.why;
+      EXPECT_EQ(run.notes[0].text, c.note) << c.why;
+    }
+    const Output strict = WriteTable(c.format, {NumVar("value")}, rows, {2026, 12, 22}, true);
+    if (c.note.empty()) {
+      EXPECT_TRUE(strict.status.ok()) << c.why << ": " << strict.status.message();
+    } else {
+      EXPECT_EQ(strict.status.code, ErrorCode::ValueChanged) << c.why;
+      EXPECT_EQ(strict.failedAt, "finish") << c.why;
+      EXPECT_NE(strict.status.detail.find("column \"value\", record 2"), std::string::npos)
+          << strict.status.detail;
+      EXPECT_TRUE(strict.bytes.empty()) << c.why;
+    }
+  }
+}
+
+// Field names that are more than upper-cased are listed in one note for the file; strict mode
+// refuses them before anything is written.
+TEST(DbaseNumbers, RenamedFieldsAreNotedOrRefused) {
+  const std::vector<Variable> vars = {NumVar("temperature_min"), NumVar("temperature_max"),
+                                      NumVar("id")};
+  const Output run = WriteTable(kDbase3, vars, {{Num(1), Num(2), Num(3)}});
+  ASSERT_TRUE(run.status.ok()) << run.status.message();
+  ASSERT_EQ(run.notes.size(), 1u);
+  EXPECT_EQ(run.notes[0].variable, tblw::kFileNote);
+  EXPECT_EQ(run.notes[0].text,
+            "field names: temperature_min as TEMPERATUR, temperature_max as TEMPERAT_1");
+  const Output strict = WriteTable(kDbase3, vars, {{Num(1), Num(2), Num(3)}}, {2026, 12, 22}, true);
+  EXPECT_EQ(strict.status.code, ErrorCode::ValueChanged);
+  EXPECT_EQ(strict.failedAt, "begin");
+}
+
 // A host that set a comma-decimal locale must not change a single byte.
 TEST(Dbase3, LocaleDoesNotChangeNumbers) {
   const std::vector<std::vector<Value>> rows = {{Num(1.5), Txt("2.25")}, {Num(-1234567.125), Txt("x")}};

@@ -25,8 +25,12 @@ const NameCase kNameCases[] = {
     {"cut to ten", {"VeryLongColumnName"}, {"VERYLONGCO"}},
     {"no underscore left at the cut", {"ABCDEFGHI JKL"}, {"ABCDEFGHI"}},
     {"accents folded", {"Müller", "Straße", "Ærø"}, {"MULLER", "STRASSE", "AERO"}},
-    // Š is in code page 1252; Δ is not, and reaches a Win32 engine as '?', no letter either.
-    {"letters outside Latin-1 are not letters", {"Šx", "Δx"}, {"X", "X_1"}},
+    // Every letter here is in code page 1252, so that a Win32 host hands it over as well.
+    {"decomposed letters lose their marks", {"Šx", "Žena", "Ÿ"}, {"SX", "ZENA", "Y"}},
+    {"letters Unicode keeps whole are spelled", {"Œuvre", "Þór", "Øst"},
+     {"OEUVRE", "THOR", "OST"}},
+    {"compatibility forms", {"x²", "Brand™", "ªb"}, {"X2", "BRANDTM", "AB"}},
+    {"a symbol without letters is a separator", {"a€b", "µ"}, {"A_B", "F2"}},
     {"starts with a digit", {"2024"}, {"F2024"}},
     {"digit start, then cut", {"1234567890"}, {"F123456789"}},
     {"empty name by column", {"a", "", "c", ""}, {"A", "F2", "C", "F4"}},
@@ -44,6 +48,27 @@ TEST(DbaseFieldNames, RuleTable) {
     std::vector<tblw::Variable> vars;
     for (const std::string& n : c.in) vars.push_back(dbtest::TxtVar(HostText(n)));
     EXPECT_EQ(MakeFieldNames(vars), c.out) << c.why;
+  }
+}
+
+// The note names every field that is more than its column's name upper-cased.
+TEST(DbaseFieldNames, RenamedFieldsAreListed) {
+  struct Case {
+    const char* why;
+    std::vector<std::string> in;
+    std::string note;
+  };
+  const Case cases[] = {
+      {"upper-casing alone is no change", {"Name", "qty"}, ""},
+      {"shortened, then renamed to stay unique", {"temperature_min", "temperature_max"},
+       "temperature_min as TEMPERATUR, temperature_max as TEMPERAT_1"},
+      {"spelled in ASCII", {"Müller", "id"}, "Müller as MULLER"},
+      {"empty and blank names are made up", {"", "a b"}, "column 1 as F1, a b as A_B"},
+  };
+  for (const Case& c : cases) {
+    std::vector<tblw::Variable> vars;
+    for (const std::string& n : c.in) vars.push_back(dbtest::TxtVar(HostText(n)));
+    EXPECT_EQ(tblw::dbase::RenamedFields(vars, MakeFieldNames(vars)), HostText(c.note)) << c.why;
   }
 }
 

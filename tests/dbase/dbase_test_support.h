@@ -30,14 +30,16 @@ struct Output {
   tblw::Status status;     // the first failure of begin, record or finish
   std::string failedAt;    // "begin", "record 3", "finish"
   std::string bytes;       // what reached the output
+  std::vector<tblw::WordNote> notes;  // every change the writer noted, as texts
 };
 
 inline Output WriteTable(int32_t formatCode, const std::vector<Variable>& vars,
                       const std::vector<std::vector<Value>>& rows,
-                      tblw::CivilDay today = {2026, 12, 22}) {
+                      tblw::CivilDay today = {2026, 12, 22}, bool strict = false) {
   Output run;
   tblw::MemoryHost host;
   host.day = today;
+  host.notes.begin(vars, strict);
   const tblw::WriterFactory make = tblw::FindWriter(formatCode);
   if (make == nullptr) {
     run.status = tblw::Status::Fail(tblw::ErrorCode::UnsupportedFormat);
@@ -60,6 +62,7 @@ inline Output WriteTable(int32_t formatCode, const std::vector<Variable>& vars,
   run.status = w->finish();
   if (!run.status.ok()) run.failedAt = "finish";
   run.bytes = host.sink.bytes;
+  run.notes = host.notes.texts();
   return run;
 }
 

@@ -403,6 +403,43 @@ TEST(LotusLimits, RowsUpToTheLimit) {
   }
 }
 
+// The titles are the first row (the field names in Paradox): what a format changes in them is
+// one note for the file, and in strict mode the output is refused when it is opened.
+TEST(TitleNotes, ReplacedAndCutTitleCharactersAreNotedOrRefused) {
+  struct Case {
+    int32_t code;
+    std::string note;
+  };
+  // Š and € are in code page 1252, so a Win32 host hands them over, but in neither DOS page.
+  const Case cases[] = {
+      {0, "1 title cut to 239 characters, 2 characters of the titles replaced by '?'"},
+      {11, "2 characters of the titles replaced by '?'"},  // wq1 labels hold 254
+      {15, "1 title cut to 239 characters, 2 characters of the titles replaced by '?'"},
+      {10, "2 characters of the titles replaced by '?'"},  // Paradox names: the code page alone
+  };
+  const std::vector<Variable> vars = {{HostText("\xC5\xA0um \xE2\x82\xAC"), VarType::Numeric},
+                                      {std::string(245, 'n'), VarType::Numeric},
+                                      {"plain", VarType::Numeric}};
+  for (const Case& c : cases) {
+    for (const bool strict : {false, true}) {
+      MemoryHost host;
+      host.notes.begin(vars, strict);
+      auto writer = FindWriter(c.code)(host);
+      const Status s = writer->begin(vars);
+      if (strict) {
+        EXPECT_EQ(s.code, ErrorCode::ValueChanged) << c.code;
+        EXPECT_NE(s.message().find(c.note), std::string::npos) << s.message();
+        continue;
+      }
+      ASSERT_TRUE(s.ok()) << c.code << ": " << s.message();
+      const auto notes = host.notes.texts();
+      ASSERT_EQ(notes.size(), 1u) << c.code;
+      EXPECT_EQ(notes[0].variable, tblw::kFileNote);
+      EXPECT_EQ(notes[0].text, c.note) << c.code;
+    }
+  }
+}
+
 TEST(LotusErrors, SayWhichColumnAndRecord) {
   MemoryHost host;
   auto writer = FindWriter(0)(host);

@@ -31,6 +31,9 @@ struct Reference {
   int64_t records = 0, columns = 0;
   std::size_t textBytes = 0;
   std::string error;
+  // Records with fewer fields than the first (blank lines aside; the cut-short last one
+  // included) and with more, and fields that go on after their closing quote.
+  uint64_t fewer = 0, more = 0, stray = 0;
 };
 
 Reference ReadFieldByField(const std::string& text, char delimiter) {
@@ -38,6 +41,8 @@ Reference ReadFieldByField(const std::string& text, char delimiter) {
   wk::ByteSource source = wk::ByteSource::FromMemory(text.data(), text.size());
   DelimitedReader reader(source, delimiter);
   int64_t fields = 0;
+  int64_t firstFields = 0;
+  bool lastEmpty = false;
   for (;;) {
     const DelimitedReader::Result r = reader.Next();
     if (r == DelimitedReader::Error) {
@@ -46,6 +51,8 @@ Reference ReadFieldByField(const std::string& text, char delimiter) {
     }
     if (r == DelimitedReader::EndOfInput) return ref;
     ++fields;
+    lastEmpty = reader.Field().empty();
+    if (!reader.Quoted() && !reader.Field().empty() && reader.Field()[0] == '"') ++ref.stray;
     const std::string stored = wk::StoredFileText(reader.Field());
     if (!stored.empty()) ref.textBytes += stored.size() + 2;
     if (fields > wk::MaxColumns) {
@@ -53,6 +60,13 @@ Reference ReadFieldByField(const std::string& text, char delimiter) {
       return ref;
     }
     if (r == DelimitedReader::LastField) {
+      if (ref.records == 0) {
+        firstFields = fields;
+      } else if (fields < firstFields && !(fields == 1 && lastEmpty)) {
+        ++ref.fewer;
+      } else if (fields > firstFields) {
+        ++ref.more;
+      }
       ++ref.records;
       ref.columns = std::max(ref.columns, fields);
       fields = 0;
@@ -96,6 +110,9 @@ TEST(LoaderScan, AgreesWithTheFieldReaderOnEveryInput) {
     ASSERT_EQ(shape.records, ref.records) << shown;
     ASSERT_EQ(shape.columns, ref.columns) << shown;
     ASSERT_GE(shape.textBound, ref.textBytes) << shown;
+    ASSERT_EQ(shape.fewerFields.count + (shape.cutShortLine != 0 ? 1 : 0), ref.fewer) << shown;
+    ASSERT_EQ(shape.moreFields.count, ref.more) << shown;
+    ASSERT_EQ(shape.strayQuotes.count, ref.stray) << shown;
     // Every piece starts at a record of its own, in order, with the room of those before it.
     for (std::size_t p = 1; p < shape.pieces.size(); ++p) {
       ASSERT_GT(shape.pieces[p].record, shape.pieces[p - 1].record) << shown;
@@ -130,6 +147,13 @@ TEST(LoaderScan, InPartsAgreesWithOnePass) {
     ASSERT_EQ(parts.records, one.records) << shown;
     ASSERT_EQ(parts.columns, one.columns) << shown;
     ASSERT_EQ(parts.textBound, one.textBound) << shown;
+    for (const auto& [got, want] : {std::pair{parts.fewerFields, one.fewerFields},
+                                    std::pair{parts.moreFields, one.moreFields},
+                                    std::pair{parts.strayQuotes, one.strayQuotes}}) {
+      ASSERT_EQ(got.count, want.count) << shown;
+      ASSERT_EQ(got.firstLine, want.firstLine) << shown;
+    }
+    ASSERT_EQ(parts.cutShortLine, one.cutShortLine) << shown;
     // Every piece found in parts is a record start the one pass found too, with its facts.
     for (const wk::PieceStart& p : parts.pieces) {
       wk::ByteSource rest = wk::ByteSource::FromMemory(text.data(), text.size());

@@ -171,7 +171,7 @@ TEST(Loader, QuotedFieldsHoldDelimitersQuotesAndLineBreaks) {
   EXPECT_EQ(At(l.sheet, 3, 2).kind, 255);
   // Stray quotes are kept as written.
   EXPECT_EQ(At(l.sheet, 1, 3).shown, "plain\"quote");
-  EXPECT_EQ(At(l.sheet, 2, 3).shown, "afterx");
+  EXPECT_EQ(At(l.sheet, 2, 3).shown, "\"after\"x");
 }
 
 TEST(Loader, LineEndsByteOrderMarkAndRaggedRows) {

@@ -520,4 +520,83 @@ TEST_F(TypedLoad, TextColumnsHoldInEveryPieceOnEveryThread) {
   }
 }
 
+// An empty text matches the field as it was written unquoted: R writes a missing value as NA
+// and the text "NA" (Namibia's code) in quotes.
+TEST_F(TypedLoad, EmptyTextsMatchUnquotedFieldsOnly) {
+  WkLoadSettings s = Settings();
+  s.emptyTexts = "NA";
+  s.textColumns = "kept";
+  ASSERT_TRUE(Load("country,kept\nNA,NA\n\"NA\",\"NA\"\n", s)) << error;
+  EXPECT_EQ(At(sheet, 1, 1), EmptyCell);
+  EXPECT_EQ(At(sheet, 2, 1), EmptyCell);
+  EXPECT_EQ(At(sheet, 1, 2), TextCell("NA"));
+  EXPECT_EQ(At(sheet, 2, 2), TextCell("NA"));
+}
+
+// What a load changed or met is kept as notes on its worksheet, the same whether the input is
+// read in one pass or in parts and pieces on several threads.
+TEST_F(TypedLoad, TheInputsShapeIsNoted) {
+  struct Note {
+    int32_t column;
+    std::string text;
+    bool operator==(const Note&) const = default;
+  };
+  struct Case {
+    const char* why;
+    std::string text;
+    std::vector<Note> notes;
+  };
+  const std::string longText(40000, 'x');
+  const Case cases[] = {
+      {"whole rows", "a,b\n1,2\n\n3,4\n", {}},
+      {"cut short", "a,b,c\n1,2,3\n4,5",
+       {{0, "the input ends inside a row at line 3: it may be cut short"}}},
+      {"ragged", "a,b,c\n1,2\n1,2,3,4\n5,6\n",
+       {{0, "2 rows have fewer fields than the titles, first at line 2"},
+        {0, "1 row has more fields than the titles, at line 3"}}},
+      {"stray quotes", "a,b\n\"x\"y,1\n\"\"\"q\"\"\",2\n\"z\" ,3\n",
+       {{0, "2 fields go on after their closing quote and are kept as written, quotes "
+            "included, first at line 2"}}},
+      {"a cut text by column", "a,b\n1," + longText + "\n2,\"" + longText + "\"\n",
+       {{2, "2 texts cut to 32767 bytes, the longest a worksheet cell holds"}}},
+  };
+  for (const Case& c : cases) {
+    for (const wk::LoadTuning tuning : {wk::LoadTuning{}, wk::LoadTuning{8, 4, 2}}) {
+      wk::TheLoadTuning() = tuning;
+      ASSERT_TRUE(Load(c.text, Settings())) << c.why << ": " << error;
+      std::vector<Note> notes;
+      char text[512];
+      const int32_t count = WkGetLoadNote(sheet, 0, nullptr, nullptr, nullptr, 0);
+      for (int32_t i = 0; i < count; ++i) {
+        int32_t column = -1, changes = 0;
+        WkGetLoadNote(sheet, i, &column, &changes, text, sizeof text);
+        EXPECT_EQ(changes, 1) << c.why << ": " << text;
+        notes.push_back({column, text});
+      }
+      EXPECT_EQ(notes.size(), c.notes.size()) << c.why;
+      for (std::size_t i = 0; i < std::min(notes.size(), c.notes.size()); ++i) {
+        EXPECT_EQ(notes[i].column, c.notes[i].column) << c.why;
+        EXPECT_EQ(notes[i].text, c.notes[i].text) << c.why;
+      }
+    }
+  }
+  // The stray field is kept as it was written.
+  wk::TheLoadTuning() = wk::LoadTuning{};
+  ASSERT_TRUE(Load("a\n\"x\"y\n\"Hello,\" she said\n", Settings())) << error;
+  EXPECT_EQ(At(sheet, 1, 1), TextCell("\"x\"y"));
+  EXPECT_EQ(At(sheet, 1, 2), TextCell("\"Hello,\" she said"));
+}
+
+// UTF-16 without a byte order mark is refused with the encoding that reads it.
+TEST_F(TypedLoad, Utf16WithoutAMarkIsNamed) {
+  const std::string le("a\0,\0b\0\n\0" "1\0,\0" "2\0\n\0", 16);
+  EXPECT_FALSE(Load(le, Settings()));
+  EXPECT_NE(error.find("--encoding utf-16le"), std::string::npos) << error;
+  const std::string be = std::string(1, '\0') + le.substr(0, le.size() - 1);
+  EXPECT_FALSE(Load(be, Settings()));
+  EXPECT_NE(error.find("--encoding utf-16be"), std::string::npos) << error;
+  EXPECT_FALSE(Load(std::string("a,b\n1,\0\n", 8), Settings()));
+  EXPECT_EQ(error.find("UTF-16"), std::string::npos) << error;
+}
+
 }  // namespace
