@@ -153,6 +153,7 @@ constexpr const char* MonthNames[12] = {"January", "February", "March",     "Apr
 constexpr const char* DayNames[7] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                      "Friday", "Saturday", "Sunday"};
 constexpr int64_t Tens[4] = {1, 10, 100, 1000};
+constexpr double MillisecondsPerDay = 86400000.0;
 
 // Writes into a buffer of GeneratedDisplayBytes, never past it.
 class Out {
@@ -202,14 +203,15 @@ void PutClock(Out& out, int64_t units, int decimals) {
 std::size_t WriteFormattedNumber(char* text, double number, uint8_t dateKind,
                                  const NumberFormat& format) {
   const int decimals = format.decimals > 3 ? 3 : format.decimals;
-  const double unitsPerDay = 86400.0 * static_cast<double>(Tens[decimals]);
   // Beyond any day a calendar or a clock shows: the number as it is.
-  if (!std::isfinite(number) || std::fabs(number) * unitsPerDay > 9e15)
+  if (!std::isfinite(number) || std::fabs(number) * MillisecondsPerDay > 9e15)
     return WriteGeneratedDisplay(text, number, 0, 0);
+  // A time is shown cut to the last field the format shows, as a spreadsheet shows it (never
+  // a second or a day later), from the nearest millisecond, which a day fraction holds.
+  const int64_t cut = Tens[3 - decimals];
   Out out(text);
   if (format.elapsed != 0) {
-    // Whole units of the last field shown: a spreadsheet rounds only the decimals of a second.
-    const int64_t units = std::llround(std::fabs(number) * unitsPerDay);
+    const int64_t units = std::llround(std::fabs(number) * MillisecondsPerDay) / cut;
     const int64_t seconds = units / Tens[decimals];
     if (number < 0 && units != 0) out.Put("-");
     const char first = format.elapsed, last = format.elapsedLast;
@@ -244,11 +246,12 @@ std::size_t WriteFormattedNumber(char* text, double number, uint8_t dateKind,
     return WriteGeneratedDisplay(text, number, FORMAT_CATEGORY_DATE, DATE_KIND_DATE);
   // The date and the clock once the time is rounded to the format's decimals of a second.
   double day = std::floor(number);
-  int64_t units = std::llround((number - day) * unitsPerDay);
-  if (units >= static_cast<int64_t>(unitsPerDay)) {
+  int64_t milliseconds = std::llround((number - day) * MillisecondsPerDay);
+  if (milliseconds >= static_cast<int64_t>(MillisecondsPerDay)) {
     day += 1;
-    units = 0;
+    milliseconds = 0;
   }
+  const int64_t units = milliseconds / cut;
   if (format.part != 0) {
     int32_t month = 0, dayOfMonth = 0, year = 0;
     DayNumberToDate(&day, &month, &dayOfMonth, &year);

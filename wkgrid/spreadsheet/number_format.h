@@ -36,7 +36,7 @@ NumberFormat NumberFormatOfCode(std::string_view code);
 NumberFormat NumberFormatOfBuiltIn(int32_t id);
 
 // The displayed text of a worksheet number under a format that is not General: a DayNumber
-// for a date (its time rounded to the format's decimals of a second), days for an elapsed
+// for a date (its time cut to the format's decimals of a second), days for an elapsed
 // time ("36:00:00" for 1.5 under [h]:mm:ss). out holds GeneratedDisplayBytes; its length.
 std::size_t WriteFormattedNumber(char* out, double number, uint8_t dateKind,
                                  const NumberFormat& format);
