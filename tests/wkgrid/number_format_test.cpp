@@ -76,18 +76,13 @@ TEST(NumberFormats, CodesTellWhatTheirCellsAre) {
 TEST(NumberFormats, BuiltInIdsAreTheirCodes) {
   const struct {
     int32_t id;
-    uint8_t dateKind, decimals;
-    char elapsed;
-  } cases[] = {{0, 0, 0, 0},  {2, 0, 0, 0},  {13, 0, 0, 0}, {14, D, 0, 0},  {17, D, 0, 0},
-               {18, T, 0, 0}, {21, T, 0, 0}, {22, DT, 0, 0}, {23, 0, 0, 0}, {44, 0, 0, 0},
-               {45, T, 0, 0}, {46, T, 0, 'h'}, {47, T, 1, 0},  {48, 0, 0, 0}, {-1, 0, 0, 0}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.id);
-    const NumberFormat f = wk::NumberFormatOfBuiltIn(c.id);
-    EXPECT_EQ(f.dateKind, c.dateKind);
-    EXPECT_EQ(f.decimals, c.decimals);
-    EXPECT_EQ(f.elapsed, c.elapsed);
-  }
+    const char* code;
+  } cases[] = {{0, "General"}, {2, "0.00"},      {13, "# ?/?"},      {14, "mm-dd-yy"},
+               {17, "mmm-yy"}, {18, "h:mm AM/PM"}, {21, "h:mm:ss"},  {22, "m/d/yy h:mm"},
+               {23, "General"}, {44, "General"},  {45, "mm:ss"},     {46, "[h]:mm:ss"},
+               {47, "mmss.0"}, {48, "##0.0E+0"},  {-1, "General"}};
+  for (const auto& c : cases)
+    EXPECT_TRUE(wk::NumberFormatOfBuiltIn(c.id) == wk::NumberFormatOfCode(c.code)) << c.id;
 }
 
 std::string Shown(const char* code, double number, uint8_t dateKind) {

@@ -68,6 +68,19 @@ const std::string Shared =
     "<rPh><t>PHONETIC</t></rPh></si>"
     "<si><t>When</t></si>";
 
+const std::string StyleSpaces =
+    " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+    "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\"";
+
+// An ods of the tables with content.xml's automatic styles.
+Parts StyledOds(const std::string& tables, const std::string& automaticStyles) {
+  Parts p = OdsParts(tables);
+  std::string& content = p[1].second;
+  content.insert(content.find("<office:body>"), automaticStyles);
+  content.insert(content.find(" xmlns:table"), StyleSpaces);
+  return p;
+}
+
 class Workbooks : public InputFiles {
  protected:
   std::string Package(const std::string& name, const Parts& parts) {
@@ -307,14 +320,8 @@ TEST_F(Workbooks, OdsDateKindsComeFromTheCellsStyles) {
       "office:date-value=\"2002-04-24T00:00:00\"/>"
       "<table:table-cell office:value-type=\"date\" office:date-value=\"2002-04-24\"/>"
       "</table:table-row></table:table>";
-  Parts p = OdsParts(table);
-  std::string& content = p[1].second;
-  content.insert(content.find("<office:body>"), parts);
-  content.insert(content.find(" xmlns:table"),
-                 " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-                 "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\"");
   Loaded l;
-  LoadPath(l, Package("styles.ods", p), Settings());
+  LoadPath(l, Package("styles.ods", StyledOds(table, parts)), Settings());
   ASSERT_NE(l.sheet, 0) << l.error;
   Check(l.sheet, {{"the column's date and time style", 1, 1, Num, DATE_KIND_DATE_TIME,
                    "2002-04-24 00:00:00"},
@@ -326,12 +333,9 @@ TEST_F(Workbooks, OdsDateKindsComeFromTheCellsStyles) {
 TEST_F(Workbooks, OdsTimesKeepTheirDaysAndShowAsTheirCommonStyles) {
   // The data styles in styles.xml, as LibreOffice keeps them; the cells' automatic styles in
   // content.xml name them.
-  const std::string ns =
-      " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-      "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\"";
   const std::string common =
       "<?xml version=\"1.0\"?><office:document-styles "
-      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\"" + ns +
+      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\"" + StyleSpaces +
       "><office:styles><number:time-style style:name=\"N1\"><number:hours "
       "number:style=\"long\"/><number:text>:</number:text><number:minutes "
       "number:style=\"long\"/><number:text>:</number:text><number:seconds number:style=\"long\" "
@@ -361,10 +365,7 @@ TEST_F(Workbooks, OdsTimesKeepTheirDaysAndShowAsTheirCommonStyles) {
       "<table:table-cell table:style-name=\"ce3\" office:value-type=\"date\" "
       "office:date-value=\"2024-02-29\"/>"
       "</table:table-row></table:table>";
-  Parts p = OdsParts(table);
-  std::string& content = p[1].second;
-  content.insert(content.find("<office:body>"), automatic);
-  content.insert(content.find(" xmlns:table"), ns);
+  Parts p = StyledOds(table, automatic);
   p.emplace_back("styles.xml", common);
   Loaded l;
   LoadPath(l, Package("common.ods", p), Settings());
