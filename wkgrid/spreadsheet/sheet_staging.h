@@ -24,7 +24,6 @@ namespace wk {
 // The kind of an error cell (#DIV/0!, #N/A ...): an other kind, its displayed text the error.
 inline constexpr uint8_t ErrorCellKind = 16;
 
-
 class SheetStaging {
  public:
   // The memory the cells may take, staged and in the worksheet: a small file that repeats a
@@ -42,10 +41,13 @@ class SheetStaging {
   // time or both, its value kept whole and its text as the format shows it (the decimals of
   // a second it has, one part alone: "2024", "February"); an elapsed time of a day or more a
   // number shown in its hours ("36:00:00"), one below a day a time; serial 60 of the 1900
-  // system the text 1900-02-29, counted in a note of its column.
+  // system the text 1900-02-29, counted in a note of its column. A loader keeps one parsed
+  // NumberFormat per format of the workbook (xlsx: per cell format; ods: per data style; xls:
+  // per XF, from its FORMAT code or built-in id) and hands the cell's to every call.
   bool FormattedNumber(int64_t row, int64_t column, double value, const NumberFormat& format,
                        DateSystem system);
-  // A number, or with dateKind a DayNumber shown as the worksheet shows every date.
+  // A number, or with dateKind a DayNumber shown as the worksheet shows every date: for a
+  // date read from an ISO text, which has no format.
   bool Number(int64_t row, int64_t column, double value, uint8_t dateKind);
   bool Boolean(int64_t row, int64_t column, bool value);
   bool Text(int64_t row, int64_t column, std::string_view utf8);
