@@ -142,6 +142,7 @@ TEST(NumberFormats, CellsShowAsTheirFormatShowsThem) {
       {"minutes are cut too", "[h]:mm", 1 + BeforeMidnight, 0, "47:59"},
       {"a negative elapsed time", "[h]:mm:ss", -1.5, 0, "-36:00:00"},
       {"past any clock: the number", "[h]:mm:ss", 1e300, 0, "1e+300"},
+      {"a year before the era", "yyyy", 1000, D, "-4711"},
   };
   for (const Case& c : cases) EXPECT_EQ(Shown(c.code, c.number, c.dateKind), c.shown) << c.what;
 }

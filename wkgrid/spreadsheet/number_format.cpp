@@ -1,6 +1,7 @@
 #include "wkgrid/spreadsheet/number_format.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "datetime/calendar.h"
@@ -165,6 +166,10 @@ class Out {
   }
   // v in at least width digits.
   void Number(int64_t v, int width) {
+    if (v < 0) {
+      Put("-");
+      v = v == INT64_MIN ? INT64_MAX : -v;
+    }
     char digits[24];
     int n = 0;
     do {
@@ -202,6 +207,9 @@ void PutClock(Out& out, int64_t units, int decimals) {
 
 std::size_t WriteFormattedNumber(char* text, double number, uint8_t dateKind,
                                  const NumberFormat& format) {
+  // A date alone is its day, as the worksheet shows every date.
+  if (dateKind == DATE_KIND_DATE && format.part == 0 && format.elapsed == 0)
+    return WriteGeneratedDisplay(text, number, FORMAT_CATEGORY_DATE, DATE_KIND_DATE);
   const int decimals = format.decimals > 3 ? 3 : format.decimals;
   // Beyond any day a calendar or a clock shows: the number as it is.
   if (!std::isfinite(number) || std::fabs(number) * MillisecondsPerDay > 9e15)
@@ -241,9 +249,6 @@ std::size_t WriteFormattedNumber(char* text, double number, uint8_t dateKind,
     }
     return out.Size();
   }
-  // A date alone is its day, as the worksheet shows every date.
-  if (dateKind == DATE_KIND_DATE && format.part == 0)
-    return WriteGeneratedDisplay(text, number, FORMAT_CATEGORY_DATE, DATE_KIND_DATE);
   // The date and the clock once the time is rounded to the format's decimals of a second.
   double day = std::floor(number);
   int64_t milliseconds = std::llround((number - day) * MillisecondsPerDay);
