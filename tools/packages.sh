@@ -18,7 +18,7 @@ gs_apt_install() {
 GS_BUILD_PACKAGES=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
   locales binutils-mingw-w64-i686 gcc-mingw-w64-i686 mingw-w64-i686-dev pkg-config libzip-dev
   libexpat1-dev libfreexl-dev libisal-dev libutf8proc-dev acl attr)
-# The independent readers of the interop suites.
+# The independent readers of the interop suites, and the producers of their workbooks.
 GS_READER_PACKAGES=(gnumeric python3 python3-xlrd python3-dbfread python3-dbf pxlib-dev pkg-config
   libdbd-xbase-perl libreoffice-calc-nogui libreoffice-base-drivers python3-openpyxl
   python3-xlsxwriter)

@@ -54,6 +54,8 @@ constexpr double FirstFiveDigitYearDay = 5373485.0;
 constexpr uint32_t MarchOfYearZero = 1721120;
 
 constexpr double MillisecondsPerDay = 86400000.0;
+// The least magnitude a number is shown in plain notation from.
+constexpr double PlainFrom = 1e-5;
 
 // A generated display: a shortest round-trip double is at most 24 characters; a date and time
 // at most 11 + 6 + 1 + 12 (a year of a DayNumber's whole range and the clock).
@@ -95,57 +97,46 @@ class Shown {
   }
   void Advance(std::size_t count) { n_ += count; }
 
+  // The shortest digits that read back as the number, in plain notation from 10^-5 up to
+  // below 10^15 (as the same number written plainly in a CSV file shows: 1000000, 0.00001),
+  // scientific beyond (1e+15, 1.5e-07).
   void Shortest(double number) {
-    // A whole number below 10^15 in fixed notation is its integer's digits, which are made far
-    // faster than the shortest form of a double; fixed is what that form takes unless the
-    // scientific one is shorter ("1e+05" for 100000, the trailing zeros going into the
-    // exponent). 0 is left to the general form, which tells -0 apart.
-    if (number != 0.0 && number > -1e15 && number < 1e15) {
+    const double magnitude = std::fabs(number);
+    // A whole number below 10^15 is its integer's digits, which are made far faster than the
+    // shortest form of a double. 0 is left to the general form, which tells -0 apart.
+    if (number != 0.0 && magnitude < 1e15) {
       if (number == std::trunc(number)) {
         const auto v = static_cast<int64_t>(number);
-        const uint64_t magnitude = static_cast<uint64_t>(v < 0 ? -v : v);
-        const int digits = DecimalDigits(magnitude);
-        // Scientific can only be shorter with four trailing zeros or more.
-        bool fixed = magnitude % 10000 != 0;
-        if (!fixed) {
-          uint64_t m = magnitude;
-          int zeros = 0;
-          while (m % 10 == 0) {
-            m /= 10;
-            ++zeros;
-          }
-          const int kept = digits - zeros;
-          const int scientific = kept + (kept > 1 ? 1 : 0) + 4;  // d[.ddd]e+XX
-          fixed = digits <= scientific;
+        const uint64_t whole = static_cast<uint64_t>(v < 0 ? -v : v);
+        const int digits = DecimalDigits(whole);
+        if (char* p = Reserve(static_cast<std::size_t>(digits) + 1)) {
+          if (v < 0) *p++ = '-';
+          PutFixedDigits(p, whole, digits);
+          Advance(static_cast<std::size_t>(digits + (v < 0 ? 1 : 0)));
         }
-        if (fixed) {
-          if (char* p = Reserve(static_cast<std::size_t>(digits) + 1)) {
-            if (v < 0) *p++ = '-';
-            PutFixedDigits(p, magnitude, digits);
-            Advance(static_cast<std::size_t>(digits + (v < 0 ? 1 : 0)));
-          }
-          return;
-        }
-      } else if (FewDecimals(number)) {
         return;
       }
+      if (FewDecimals(number)) return;
     }
-    auto r = std::to_chars(text_ + n_, text_ + GeneratedDisplayBytes, number);
+    const std::chars_format form = number == 0.0 || !std::isfinite(number) ? std::chars_format::general
+                                   : magnitude >= PlainFrom && magnitude < 1e15
+                                       ? std::chars_format::fixed
+                                       : std::chars_format::scientific;
+    auto r = std::to_chars(text_ + n_, text_ + GeneratedDisplayBytes, number, form);
     if (r.ec == std::errc()) n_ = static_cast<std::size_t>(r.ptr - text_);
   }
   std::string_view View() const { return {text_, n_}; }
 
  private:
-  // A number below 10^9 with at most six decimals, in fixed notation; false, writing nothing,
-  // for any other. When m / 10^6 (m a whole number below 10^15) rounds to the number, that
-  // decimal reads back as it; and since two decimals of 15 significant digits or fewer never
-  // round to the same double, it is the only one that short, so the shortest round-trip form's
-  // digits are m's without its trailing zeros. That form is fixed unless scientific is shorter,
-  // which only a number below 0.001 can be.
+  // A number from 10^-5 to below 10^9 with at most six decimals, in fixed notation; false,
+  // writing nothing, for any other. When m / 10^6 (m a whole number below 10^15) rounds to the
+  // number, that decimal reads back as it; and since two decimals of 15 significant digits or
+  // fewer never round to the same double, it is the only one that short, so the shortest
+  // round-trip form's digits are m's without its trailing zeros.
   bool FewDecimals(double number) {
     constexpr double Scale = 1e6;
     const double magnitude = std::fabs(number);
-    if (!(magnitude < 1e9)) return false;
+    if (!(magnitude < 1e9) || magnitude < PlainFrom) return false;
     // Rounded half up in integers rather than by nearbyint, a library call that keeps the
     // floating-point state: a product halfway between two whole numbers is refused by the test
     // below whichever way it rounds, and any m that passes it is the one decimal there is.
@@ -157,12 +148,6 @@ class Shown {
     while (fraction % 10 == 0) {
       fraction /= 10;
       --decimals;
-    }
-    if (whole == 0) {
-      const int kept = DecimalDigits(fraction);
-      const int fixed = 2 + decimals;                           // 0.000ddd
-      const int scientific = kept + (kept > 1 ? 1 : 0) + 4;     // d[.ddd]e-XX
-      if (fixed > scientific) return false;                     // ties go to fixed
     }
     const int wholeDigits = DecimalDigits(whole);
     char* p = Reserve(static_cast<std::size_t>(1 + wholeDigits + 1 + decimals));
@@ -285,9 +270,8 @@ Plain PlainDecimal(std::string_view text, double number) {
   if (wholeDigits == 0 || wholeDigits > 15) return Plain::Unknown;
   const double magnitude = std::fabs(number);
   if (p == end) {
-    // A whole number: fixed unless it ends in four zeros or more (scientific may be shorter),
-    // and not 0, which the general form writes.
-    if (*wholeStart == '0' || whole % 10000 == 0) return Plain::Unknown;
+    // A whole number below 10^15, but not 0, which the general form writes.
+    if (*wholeStart == '0') return Plain::Unknown;
     return static_cast<double>(whole) == magnitude ? Plain::Shows : Plain::Unknown;
   }
   if (*p++ != '.' || wholeDigits > 9 || (*wholeStart == '0' && wholeDigits > 1))
@@ -297,10 +281,8 @@ Plain PlainDecimal(std::string_view text, double number) {
   while (p != end && *p >= '0' && *p <= '9') fraction = fraction * 10 + static_cast<uint64_t>(*p++ - '0');
   const auto decimals = p - fractionStart;
   if (p != end || decimals == 0 || decimals > 6 || end[-1] == '0') return Plain::Unknown;
-  // Below 1, fixed is no longer than scientific while at most two zeros follow the point.
-  if (whole == 0 && decimals > 3 && fractionStart[0] == '0' && fractionStart[1] == '0' &&
-      fractionStart[2] == '0')
-    return Plain::Unknown;
+  // Below 10^-5 a number is shown in scientific notation.
+  if (whole == 0 && magnitude < PlainFrom) return Plain::Unknown;
   static constexpr uint64_t Scale[7] = {1000000, 100000, 10000, 1000, 100, 10, 1};
   const uint64_t scaled = whole * 1000000 + fraction * Scale[decimals];
   // FewDecimals' own test of the number, on the scaled value it would find.

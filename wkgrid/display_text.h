@@ -10,7 +10,8 @@
 
 namespace wk {
 
-// Numbers in their shortest round-trip form ("1.5", "-0.25", "1e+300"); date cells
+// Numbers in the shortest digits that read back as them, plain from 10^-5 up to below 10^15
+// ("1.5", "-0.25", "1000000", "0.00001"), scientific beyond ("1e+15", "1.5e-07"); date cells
 // (formatCategory 2) by dateKind: 1 "YYYY-MM-DD", 2 "HH:MM:SS", else "YYYY-MM-DD HH:MM:SS",
 // with ".fff" when the milliseconds are not 0.
 std::string GeneratedDisplay(double number, uint8_t formatCategory, uint8_t dateKind);

@@ -1,5 +1,7 @@
 // The generated display of numbers, dates and times against the general forms it stands for:
-// the shortest round-trip form of std::to_chars, and DayNumberToDate's and FractionToTime's
+// the shortest round-trip digits of std::to_chars (plain from 10^-5 to below 10^15, as a
+// number written plainly in a CSV file shows, scientific beyond), and DayNumberToDate's and
+// FractionToTime's
 // fields. Sweeps, since the fast ways of making them are arithmetic with ranges of their own.
 #include <gtest/gtest.h>
 
@@ -17,7 +19,11 @@ namespace {
 
 std::string ToChars(double v) {
   char text[64];
-  const auto r = std::to_chars(text, text + sizeof text, v);
+  const double a = std::fabs(v);
+  const auto form = v == 0 || !std::isfinite(v)  ? std::chars_format::general
+                    : a >= 1e-5 && a < 1e15      ? std::chars_format::fixed
+                                                 : std::chars_format::scientific;
+  const auto r = std::to_chars(text, text + sizeof text, v, form);
   return std::string(text, r.ptr);
 }
 
@@ -106,7 +112,11 @@ TEST(DisplayText, KeptTextsAreThoseThatShowOtherwise) {
     bool generated;
   } cases[] = {
       {"1234.5", 1234.5, 0, 0, true},       {"1234.50", 1234.5, 0, 0, false},
-      {"0.000012", 1.2e-5, 0, 0, false},    {"1.2e-05", 1.2e-5, 0, 0, true},
+      {"0.000012", 1.2e-5, 0, 0, true},     {"1.2e-05", 1.2e-5, 0, 0, false},
+      {"0.00001", 1e-5, 0, 0, true},        {"1e-06", 1e-6, 0, 0, true},
+      {"0.000001", 1e-6, 0, 0, false},      {"1000000", 1e6, 0, 0, true},
+      {"1e+06", 1e6, 0, 0, false},          {"123456789012345", 123456789012345, 0, 0, true},
+      {"1e+15", 1e15, 0, 0, true},          {"1000000000000000", 1e15, 0, 0, false},
       {"-0", -0.0, 0, 0, true},             {"0", -0.0, 0, 0, false},
       {"2000-01-01", 2451545, 2, 1, true},  {"2000-1-1", 2451545, 2, 1, false},
       {"12:00:00", 0.5, 2, 2, true},        {"12:00", 0.5, 2, 2, false},

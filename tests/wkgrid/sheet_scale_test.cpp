@@ -96,7 +96,7 @@ struct Written {
 
 const Written kWritten[] = {
     {"1.5", false},         {"1.50", true},         {"1e3", true},
-    {"1000", false},        {"100000", true},       {"123456789012345", false},
+    {"1000", false},        {"100000", false},       {"123456789012345", false},
     {"-0.25", false},       {"-0", false},          {"0", false},
     {"0.5", false},         {"1E3", true},          {"2020-01-05", false},
     {"2020-01-05 10:30:00", false},                 {"2020-01-05 10:30", true},
@@ -149,8 +149,12 @@ TEST(SheetScale, WholeNumbersShowAsTheShortestFormOfTheirDouble) {
                                          1000000000000000));
   values.push_back(-0.0);
   for (double v : values) {
+    // Plain digits below 10^15, scientific from there.
     char expected[64];
-    const auto r = std::to_chars(expected, expected + sizeof expected, v);
+    const auto r = std::to_chars(expected, expected + sizeof expected, v,
+                                 v == 0                     ? std::chars_format::general
+                                 : std::fabs(v) < 1e15      ? std::chars_format::fixed
+                                                            : std::chars_format::scientific);
     ASSERT_EQ(wk::GeneratedDisplay(v, 0, 0), std::string(expected, r.ptr)) << v;
   }
 }

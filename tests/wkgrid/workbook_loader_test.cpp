@@ -68,6 +68,19 @@ const std::string Shared =
     "<rPh><t>PHONETIC</t></rPh></si>"
     "<si><t>When</t></si>";
 
+const std::string StyleSpaces =
+    " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+    "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\"";
+
+// An ods of the tables with content.xml's automatic styles.
+Parts StyledOds(const std::string& tables, const std::string& automaticStyles) {
+  Parts p = OdsParts(tables);
+  std::string& content = p[1].second;
+  content.insert(content.find("<office:body>"), automaticStyles);
+  content.insert(content.find(" xmlns:table"), StyleSpaces);
+  return p;
+}
+
 class Workbooks : public InputFiles {
  protected:
   std::string Package(const std::string& name, const Parts& parts) {
@@ -112,8 +125,8 @@ TEST_F(Workbooks, XlsxCellsKeepTheirOwnTypes) {
       {"boolean false", 4, 3, Num, 0, "FALSE"},
       {"a gap of columns", 7, 3, Empty, 0, ""},
       {"a colour is no date", 8, 3, Num, 0, "1234"},
-      {"serial 60 of the 1900 system", 1, 4, Num, DATE_KIND_DATE, "1900-03-01"},
-      {"elapsed hours", 2, 4, Num, DATE_KIND_TIME, "12:00:00"},
+      {"serial 60 of the 1900 system", 1, 4, Txt, 0, "1900-02-29"},
+      {"elapsed hours keep their days", 2, 4, Num, 0, "36:00"},
       {"a quoted word is no date", 3, 4, Num, 0, "2.5"},
       {"a 12-hour clock is a time", 4, 4, Num, DATE_KIND_TIME, "12:00:00"},
       {"serial 59 is 28 February 1900", 5, 4, Num, DATE_KIND_DATE, "1900-02-28"},
@@ -434,20 +447,65 @@ TEST_F(Workbooks, OdsDateKindsComeFromTheCellsStyles) {
       "office:date-value=\"2002-04-24T00:00:00\"/>"
       "<table:table-cell office:value-type=\"date\" office:date-value=\"2002-04-24\"/>"
       "</table:table-row></table:table>";
-  Parts p = OdsParts(table);
-  std::string& content = p[1].second;
-  content.insert(content.find("<office:body>"), parts);
-  content.insert(content.find(" xmlns:table"),
-                 " xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-                 "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\"");
   Loaded l;
-  LoadPath(l, Package("styles.ods", p), Settings());
+  LoadPath(l, Package("styles.ods", StyledOds(table, parts)), Settings());
   ASSERT_NE(l.sheet, 0) << l.error;
   Check(l.sheet, {{"the column's date and time style", 1, 1, Num, DATE_KIND_DATE_TIME,
                    "2002-04-24 00:00:00"},
                   {"the cell's own date style", 2, 1, Num, DATE_KIND_DATE, "2002-04-24"},
                   {"past the styled columns, by the value", 3, 1, Num, DATE_KIND_DATE,
                    "2002-04-24"}});
+}
+
+TEST_F(Workbooks, OdsTimesKeepTheirDaysAndShowAsTheirCommonStyles) {
+  // The data styles in styles.xml, as LibreOffice keeps them; the cells' automatic styles in
+  // content.xml name them.
+  const std::string common =
+      "<?xml version=\"1.0\"?><office:document-styles "
+      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\"" + StyleSpaces +
+      "><office:styles><number:time-style style:name=\"N1\"><number:hours "
+      "number:style=\"long\"/><number:text>:</number:text><number:minutes "
+      "number:style=\"long\"/><number:text>:</number:text><number:seconds number:style=\"long\" "
+      "number:decimal-places=\"3\"/></number:time-style><number:time-style style:name=\"N2\" "
+      "number:truncate-on-overflow=\"false\"><number:hours/><number:text>:</number:text>"
+      "<number:minutes number:style=\"long\"/></number:time-style><number:date-style "
+      "style:name=\"N3\"><number:month number:style=\"long\" number:textual=\"true\"/>"
+      "</number:date-style></office:styles></office:document-styles>";
+  const std::string automatic =
+      "<office:automatic-styles><style:style style:name=\"ce1\" style:family=\"table-cell\" "
+      "style:data-style-name=\"N1\"/><style:style style:name=\"ce2\" style:family=\"table-cell\" "
+      "style:data-style-name=\"N2\"/><style:style style:name=\"ce3\" style:family=\"table-cell\" "
+      "style:data-style-name=\"N3\"/></office:automatic-styles>";
+  const std::string table =
+      "<table:table table:name=\"t\"><table:table-row>"
+      "<table:table-cell office:value-type=\"string\"><text:p>a</text:p></table:table-cell>"
+      "</table:table-row><table:table-row>"
+      "<table:table-cell table:style-name=\"ce1\" office:value-type=\"time\" "
+      "office:time-value=\"PT23H59M58.750S\"/>"
+      "<table:table-cell table:style-name=\"ce2\" office:value-type=\"time\" "
+      "office:time-value=\"PT36H30M00S\"/>"
+      "<table:table-cell table:style-name=\"ce2\" office:value-type=\"time\" "
+      "office:time-value=\"PT06H30M00S\"/>"
+      "<table:table-cell office:value-type=\"time\" office:time-value=\"PT36H00M00S\"/>"
+      "<table:table-cell office:value-type=\"time\" office:time-value=\"P2DT1H\"/>"
+      "<table:table-cell office:value-type=\"time\" office:time-value=\"PT12H00M00S\"/>"
+      "<table:table-cell table:style-name=\"ce3\" office:value-type=\"date\" "
+      "office:date-value=\"2024-02-29\"/>"
+      "</table:table-row></table:table>";
+  Parts p = StyledOds(table, automatic);
+  p.emplace_back("styles.xml", common);
+  Loaded l;
+  LoadPath(l, Package("common.ods", p), Settings());
+  ASSERT_NE(l.sheet, 0) << l.error;
+  Check(l.sheet, {{"its style's decimals of a second", 1, 1, Num, DATE_KIND_TIME, "23:59:58.750"},
+                  {"an elapsed style of more than a day", 2, 1, Num, 0, "36:30"},
+                  {"an elapsed style below a day", 3, 1, Num, DATE_KIND_TIME, "6:30"},
+                  {"36 hours without a style", 4, 1, Num, 0, "36:00:00"},
+                  {"days and hours", 5, 1, Num, 0, "49:00:00"},
+                  {"a time of day without a style", 6, 1, Num, DATE_KIND_TIME, "12:00:00"},
+                  {"a month's name", 7, 1, Num, DATE_KIND_DATE, "February"}});
+  EXPECT_EQ(Number(l.sheet, 2, 1), 36.5 / 24) << "the days kept";
+  EXPECT_EQ(Number(l.sheet, 5, 1), 2 + 1.0 / 24);
 }
 
 TEST_F(Workbooks, XlsxSheetsByNameAndNumberAndTheTypeByTheHostsWord) {

@@ -2,6 +2,7 @@
 // with repeated rows and columns expanded only where they hold something.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -58,6 +59,8 @@ struct Pending {
   CellType type;
   double number;
   uint8_t dateKind;
+  bool formatted;       // a date or time under its style's format: number is its serial
+  NumberFormat format;
   bool cut, empty;
   std::string text;
 };
@@ -79,7 +82,11 @@ bool PlaceCells(SheetStaging& staging, int64_t row, int64_t repeat, const Pendin
         switch (p->type) {
           case CellType::Number: ok = staging.Number(r, c, p->number, 0); break;
           case CellType::Date:
-          case CellType::Time: ok = staging.Number(r, c, p->number, p->dateKind); break;
+          case CellType::Time:
+            ok = p->formatted
+                     ? staging.FormattedNumber(r, c, p->number, p->format, DateSystem::Calendar)
+                     : staging.Number(r, c, p->number, p->dateKind);
+            break;
           case CellType::Boolean: ok = staging.Boolean(r, c, p->number != 0); break;
           case CellType::Text:
             ok = p->empty ? staging.Fits(r, c) || staging.Text(r, c, {})
@@ -115,6 +122,83 @@ struct StagedRows : RowSink {
   }
 };
 
+// The number formats of the cell styles: a data style's parts written as the format code they
+// stand for, parsed once; a cell style names its data style. styles.xml holds the common
+// styles, content.xml the automatic ones, which may name a common data style.
+struct StyleBook {
+  std::vector<std::pair<std::string, NumberFormat>> dataStyles;  // name, format
+  std::vector<std::pair<std::string, std::string>> cellStyles;   // name, data style
+  std::string dataStyle;  // the data style being read
+  std::string dataStyleCode;
+  bool dataStyleElapsed = false;
+
+  NumberFormat FormatOfStyle(const std::string& name) const {
+    for (const auto& [cell, data] : cellStyles) {
+      if (cell != name) continue;
+      for (const auto& [n, format] : dataStyles)
+        if (n == data) return format;
+    }
+    return {};
+  }
+  void Start(const char* name, const char** attributes) {
+    if (std::strcmp(name, "number:date-style") == 0 || std::strcmp(name, "number:time-style") == 0) {
+      const char* n = XmlAttribute(attributes, "style:name");
+      const char* truncate = XmlAttribute(attributes, "number:truncate-on-overflow");
+      dataStyle = n != nullptr ? n : "";
+      dataStyleCode.clear();
+      dataStyleElapsed = truncate != nullptr && std::strcmp(truncate, "false") == 0;
+    } else if (!dataStyle.empty()) {
+      AddPart(XmlLocalName(name), attributes);
+    } else if (std::strcmp(name, "style:style") == 0) {
+      const char* n = XmlAttribute(attributes, "style:name");
+      const char* d = XmlAttribute(attributes, "style:data-style-name");
+      if (n != nullptr && d != nullptr) cellStyles.emplace_back(n, d);
+    }
+  }
+  // A part of a data style as the letters of a format code, a blank after each.
+  void AddPart(std::string_view part, const char** attributes) {
+    const char* style = XmlAttribute(attributes, "number:style");
+    const bool longForm = style != nullptr && std::strcmp(style, "long") == 0;
+    const char* textual = XmlAttribute(attributes, "number:textual");
+    const bool named = textual != nullptr && std::strcmp(textual, "true") == 0;
+    std::string code;
+    if (part == "year") code = longForm ? "yyyy" : "yy";
+    else if (part == "month") code = named ? (longForm ? "mmmm" : "mmm") : (longForm ? "mm" : "m");
+    else if (part == "day") code = longForm ? "dd" : "d";
+    else if (part == "day-of-week") code = longForm ? "dddd" : "ddd";
+    else if (part == "era" || part == "quarter" || part == "week-of-year") code = "y d";
+    else if (part == "hours") code = longForm ? "hh" : "h";
+    else if (part == "minutes") code = longForm ? "mm" : "m";
+    else if (part == "am-pm") code = "AM/PM";
+    else if (part == "seconds") {
+      code = longForm ? "ss" : "s";
+      const char* places = XmlAttribute(attributes, "number:decimal-places");
+      const int n = places != nullptr && places[0] >= '1' && places[0] <= '9' ? places[0] - '0' : 0;
+      if (n > 0) code += "." + std::string(static_cast<std::size_t>(n), '0');
+    }
+    if (code.empty()) return;
+    // The first unit of a time that does not wrap at 24 hours counts on: [hh]:mm:ss.
+    if (dataStyleElapsed && dataStyleCode.empty() && (part == "hours" || part == "minutes"))
+      code = "[" + code + "]";
+    dataStyleCode += code;
+    dataStyleCode += ' ';
+  }
+  void End(const char* name) {
+    if (std::strcmp(name, "number:date-style") == 0 || std::strcmp(name, "number:time-style") == 0) {
+      if (!dataStyle.empty()) dataStyles.emplace_back(dataStyle, NumberFormatOfCode(dataStyleCode));
+      dataStyle.clear();
+    }
+  }
+};
+
+// styles.xml's data and cell styles.
+struct CommonStyles : XmlHandler {
+  StyleBook book;
+  void Start(const char* name, const char** attributes) override { book.Start(name, attributes); }
+  void End(const char* name) override { book.End(name); }
+  void Characters(std::string_view) override {}
+};
+
 // content.xml's styles and the chosen table's rows. Cut after any row end: a chunk after the
 // first starts inside the table the first ended in, with the styles the first read, and fails
 // on what would need more (a cell before its first row, a column's style).
@@ -137,20 +221,17 @@ struct Content : ChunkHandler {
   Type type = Type::None;
   double number = 0;
   uint8_t dateKind = 0;
+  bool formatted = false;
+  NumberFormat format;
   std::string text;
   int paragraphs = 0;
   int inParagraph = 0;  // of the cell's own: the white space between its elements is no text
   int annotation = 0;  // inside a comment, whose paragraphs are no part of the cell's text
   std::vector<Pending> cells;  // of the row being read
 
-  // The date kinds of the cell styles: a data style shows a date, a time or both by the parts
-  // it has; a cell style names its data style; a column names the style of its cells that
-  // name none. A date at midnight is written without its time, so the style tells a date
-  // and time from a date.
-  std::vector<std::pair<std::string, uint8_t>> dataStyles;   // name, date kind
-  std::vector<std::pair<std::string, std::string>> cellStyles;  // name, data style
-  std::string dataStyle;  // the data style being read
-  uint8_t dataStyleKind = 0;
+  // A column names the style of its cells that name none. A date at midnight is written
+  // without its time, so the style tells a date and time from a date.
+  StyleBook styles;
   struct ColumnStyle {
     int64_t last;  // the last column of the run
     std::string style;
@@ -159,55 +240,23 @@ struct Content : ChunkHandler {
   int64_t styledColumns = 0;
   std::string cellStyle;
 
-  Content(RowSink& s, int32_t w) : staging(s), wanted(w) {}
+  Content(RowSink& s, int32_t w, const StyleBook& common) : staging(s), wanted(w), styles(common) {}
   // A chunk after first: inside its table, with its styles.
   Content(RowSink& s, const Content& first)
       : staging(s), wanted(first.wanted), table(first.table), inTable(true), later(true),
-        columnKnown(false), dataStyles(first.dataStyles), cellStyles(first.cellStyles),
-        columnStyles(first.columnStyles), styledColumns(first.styledColumns) {}
+        columnKnown(false), styles(first.styles), columnStyles(first.columnStyles),
+        styledColumns(first.styledColumns) {}
 
   bool AtCut() const override {
     return finished || (inTable && depth == 0 && !inCell && annotation == 0 && cells.empty() &&
-                        dataStyle.empty());
+                        styles.dataStyle.empty());
   }
 
-  uint8_t KindOfStyle(const std::string& name) const {
-    for (const auto& [cell, data] : cellStyles) {
-      if (cell != name) continue;
-      for (const auto& [n, kind] : dataStyles)
-        if (n == data) return kind;
-    }
-    return 0;
-  }
   const std::string& StyleOfColumn(int64_t column) const {
     static const std::string none;
     for (const ColumnStyle& c : columnStyles)
       if (column <= c.last) return c.style;
     return none;
-  }
-  void ReadStyle(const char* name, const char** attributes) {
-    if (std::strcmp(name, "number:date-style") == 0 || std::strcmp(name, "number:time-style") == 0) {
-      const char* n = XmlAttribute(attributes, "style:name");
-      dataStyle = n != nullptr ? n : "";
-      dataStyleKind = 0;
-    } else if (!dataStyle.empty()) {
-      const std::string_view part = XmlLocalName(name);
-      if (part == "year" || part == "month" || part == "day" || part == "day-of-week" ||
-          part == "era" || part == "quarter" || part == "week-of-year")
-        dataStyleKind |= DATE_KIND_DATE;
-      if (part == "hours" || part == "minutes" || part == "seconds" || part == "am-pm")
-        dataStyleKind |= DATE_KIND_TIME;
-    } else if (std::strcmp(name, "style:style") == 0) {
-      const char* n = XmlAttribute(attributes, "style:name");
-      const char* d = XmlAttribute(attributes, "style:data-style-name");
-      if (n != nullptr && d != nullptr) cellStyles.emplace_back(n, d);
-    }
-  }
-  void EndStyle(const char* name) {
-    if (std::strcmp(name, "number:date-style") == 0 || std::strcmp(name, "number:time-style") == 0) {
-      if (!dataStyle.empty()) dataStyles.emplace_back(dataStyle, dataStyleKind);
-      dataStyle.clear();
-    }
   }
 
   void Start(const char* name, const char** attributes) override {
@@ -217,7 +266,7 @@ struct Content : ChunkHandler {
       return;
     }
     if (table == 0) {
-      ReadStyle(name, attributes);
+      styles.Start(name, attributes);
       return;
     }
     if (!inTable || depth > 0) return;
@@ -269,6 +318,7 @@ struct Content : ChunkHandler {
     type = Type::None;
     dateKind = 0;
     number = 0;
+    formatted = false;
     // An error cell (a formula's #DIV/0!, #N/A ...) shows its error as its paragraph; the
     // office:value-type beside it holds an empty string or a number that is none.
     const char* e = XmlAttribute(attributes, "calcext:value-type");
@@ -290,18 +340,32 @@ struct Content : ChunkHandler {
       if (d) {
         type = Type::Date;
         number = *d;
-        const uint8_t styled = cellStyle.empty() ? 0 : KindOfStyle(cellStyle);
-        dateKind = styled == DATE_KIND_DATE || styled == DATE_KIND_DATE_TIME ? styled
-                   : hasTime                                                 ? DATE_KIND_DATE_TIME
-                                                                             : DATE_KIND_DATE;
+        format = cellStyle.empty() ? NumberFormat{} : styles.FormatOfStyle(cellStyle);
+        if (format.dateKind == DATE_KIND_DATE || format.dateKind == DATE_KIND_DATE_TIME) {
+          formatted = true;
+          number = *d - DayNumberOfSerial(0, DateSystem::Calendar);
+        } else {
+          dateKind = hasTime ? DATE_KIND_DATE_TIME : DATE_KIND_DATE;
+        }
       }
     } else if (kind == "time") {
       const char* v = XmlAttribute(attributes, "office:time-value");
-      const auto f = v != nullptr ? DayFractionOfDuration(v) : std::nullopt;
-      if (f) {
+      const auto days = v != nullptr ? DaysOfDuration(v) : std::nullopt;
+      if (days) {
         type = Type::Time;
-        number = *f;
-        dateKind = DATE_KIND_TIME;
+        number = *days;
+        format = cellStyle.empty() ? NumberFormat{} : styles.FormatOfStyle(cellStyle);
+        // 24 hours or more is an elapsed time, which keeps its days whatever the style shows.
+        if (!(number >= 0 && number < 1) && format.elapsed == 0) {
+          const uint8_t decimals = format.decimals;
+          format = NumberFormatOfCode("[hh]:mm:ss");
+          format.decimals = decimals;
+        }
+        formatted = format.dateKind != 0;
+        if (!formatted) {
+          number -= std::floor(number);
+          dateKind = DATE_KIND_TIME;
+        }
       }
     } else if (kind == "boolean") {
       const char* v = XmlAttribute(attributes, "office:boolean-value");
@@ -332,7 +396,7 @@ struct Content : ChunkHandler {
       return;
     }
     if (table == 0) {
-      EndStyle(name);
+      styles.End(name);
       return;
     }
     if (!inTable || depth > 0) return;
@@ -351,8 +415,8 @@ struct Content : ChunkHandler {
         std::string stored = type == Type::Text || type == Type::Error
                                  ? StoredFileText(text, &cut) : std::string();
         cells.push_back(
-            Pending{column + 1, cellRepeat, type, number, dateKind, cut, text.empty(),
-                    std::move(stored)});
+            Pending{column + 1, cellRepeat, type, number, dateKind, formatted, format, cut,
+                    text.empty(), std::move(stored)});
       }
       column = std::min(column + cellRepeat, MostRepeats);
     } else if (std::strcmp(name, "table:table-row") == 0) {
@@ -371,14 +435,15 @@ struct Content : ChunkHandler {
   }
 };
 
-bool ParseContent(ZipPackage& zip, XmlHandler& handler, std::string& error) {
+bool ParseContent(ZipPackage& zip, XmlHandler& handler, std::string& error,
+                  const char* part = "content.xml") {
   XmlStream xml(handler);
   std::string why;
-  const bool read = zip.Read("content.xml", [&](std::string_view bytes) {
+  const bool read = zip.Read(part, [&](std::string_view bytes) {
     return xml.Feed(bytes, false, why);
   }, error);
   if (read && xml.Feed({}, true, why)) return true;
-  if (!why.empty()) error = std::string("not a readable ") + What + ": content.xml: " + why;
+  if (!why.empty()) error = std::string("not a readable ") + What + ": " + part + ": " + why;
   return false;
 }
 
@@ -401,7 +466,7 @@ struct RecordedRows : RowSink {
 struct ContentChunk : ChunkHandler {
   RecordedRows rows;
   Content content;
-  explicit ContentChunk(int32_t wanted) : content(rows, wanted) {}
+  ContentChunk(int32_t wanted, const StyleBook& common) : content(rows, wanted, common) {}
   explicit ContentChunk(const Content& first) : content(rows, first) {}
   void Start(const char* name, const char** attributes) override {
     content.Start(name, attributes);
@@ -416,13 +481,14 @@ struct ContentChunk : ChunkHandler {
 };
 
 // The chosen table in chunks into the staging; false when it must be read on one thread.
-bool ContentInChunks(ZipPackage& zip, int32_t wanted, SheetStaging& staging) {
+bool ContentInChunks(ZipPackage& zip, int32_t wanted, const StyleBook& common,
+                     SheetStaging& staging) {
   ChunkedParse how;
   how.rowEnd = "</table:table-row>";
   how.container = "table:table";
   how.make = [&](std::size_t, const ChunkHandler* first) {
     return first == nullptr
-               ? std::make_unique<ContentChunk>(wanted)
+               ? std::make_unique<ContentChunk>(wanted, common)
                : std::make_unique<ContentChunk>(static_cast<const ContentChunk*>(first)->content);
   };
   int64_t base = 0;  // the row the chunk starts after
@@ -463,12 +529,14 @@ bool LoadOds(const char* path, const SheetChoice& choice, const LoadPlan& plan, 
     picked = PickSheet(choice, names.names, error);
     if (picked == 0) return false;
   }
+  CommonStyles common;
+  if (zip.Has("styles.xml") && !ParseContent(zip, common, error, "styles.xml")) return false;
   auto staging = std::make_unique<SheetStaging>(zip.FileBytes());
-  if (ChunkThreads() < 2 || !ContentInChunks(zip, picked, *staging)) {
+  if (ChunkThreads() < 2 || !ContentInChunks(zip, picked, common.book, *staging)) {
     // On one thread, which gives every refusal its message.
     staging = std::make_unique<SheetStaging>(zip.FileBytes());
     StagedRows rows(*staging);
-    Content content(rows, picked);
+    Content content(rows, picked, common.book);
     if (!ParseContent(zip, content, error)) return false;
     if (content.table == 0) {
       error = std::string("not a readable ") + What + ": it holds no table";

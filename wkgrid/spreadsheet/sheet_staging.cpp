@@ -1,6 +1,7 @@
 #include "wkgrid/spreadsheet/sheet_staging.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -9,6 +10,7 @@
 #include "wkgrid/display_text.h"
 #include "wkgrid/host_cell_text.h"
 #include "wkgrid/sheet.h"
+#include "wkgrid/spreadsheet/spreadsheet_dates.h"
 #include "wkgrid/spreadsheet/zip_package.h"
 #include "wkgrid/typing_rules.h"
 
@@ -129,11 +131,11 @@ namespace {
 
 // A staged cell of a number (or a boolean's 1 or 0) and of a kept text.
 template <typename Entry>
-Entry NumberEntry(double value, uint8_t kind, uint8_t dateKind) {
+Entry NumberEntry(double value, uint8_t kind, uint8_t look) {
   Entry e{};
   e.number = value;
   e.kind = kind;
-  e.dateKind = dateKind;
+  e.look = look;
   return e;
 }
 
@@ -149,6 +151,66 @@ Entry TextEntry(uint64_t text, uint8_t kind) {
 
 bool SheetStaging::Number(int64_t row, int64_t column, double value, uint8_t dateKind) {
   return Add(row, column, NumberEntry<Entry>(value, CELL_KIND_NUMBER, dateKind));
+}
+
+uint8_t SheetStaging::LookOf(const NumberFormat& format, uint8_t dateKind) {
+  for (std::size_t i = 0; i < looks_.size(); ++i)
+    if (looks_[i].dateKind == dateKind && looks_[i].format == format)
+      return static_cast<uint8_t>(FirstLook + i);
+  // More looks than any workbook has: the rest are shown as the worksheet shows its dates.
+  if (looks_.size() >= 255 - FirstLook) return dateKind;
+  looks_.push_back(Look{format, dateKind});
+  return static_cast<uint8_t>(FirstLook + looks_.size() - 1);
+}
+
+uint8_t SheetStaging::DateKindOf(const Entry& e) const {
+  return e.look < FirstLook ? e.look : looks_[e.look - FirstLook].dateKind;
+}
+
+std::size_t SheetStaging::WriteShown(char* text, const Entry& e) const {
+  if (e.look < FirstLook)
+    return WriteGeneratedDisplay(text, e.number, e.look != 0 ? FORMAT_CATEGORY_DATE : 0, e.look);
+  const Look& look = looks_[e.look - FirstLook];
+  return WriteFormattedNumber(text, e.number, look.dateKind, look.format);
+}
+
+bool SheetStaging::FormattedNumber(int64_t row, int64_t column, double value,
+                                   const NumberFormat& format, DateSystem system) {
+  if (format.General()) return Add(row, column, NumberEntry<Entry>(value, CELL_KIND_NUMBER, 0));
+  // An elapsed time of a day or more is no time of day: its days, shown in hours.
+  if (format.elapsed != 0 && !(value >= 0 && value < 1))
+    return Add(row, column, NumberEntry<Entry>(value, CELL_KIND_NUMBER, LookOf(format, 0)));
+  const uint8_t kind = format.dateKind;
+  double number = 0;
+  if (kind == DATE_KIND_TIME && value < 1) {
+    number = value - std::floor(value);
+  } else if (system == DateSystem::Serial1900 && kind != DATE_KIND_TIME && value >= 60 &&
+             value < 61) {
+    return LeapDay(row, column, value, format);
+  } else {
+    number = DayNumberOfSerial(value, system);
+  }
+  // A date alone shows as every date of the worksheet does.
+  const uint8_t look =
+      kind == DATE_KIND_DATE && format.part == 0 ? DATE_KIND_DATE : LookOf(format, kind);
+  return Add(row, column, NumberEntry<Entry>(number, CELL_KIND_NUMBER, look));
+}
+
+bool SheetStaging::LeapDay(int64_t row, int64_t column, double serial,
+                           const NumberFormat& format) {
+  std::string text = "1900-02-29";
+  if (format.dateKind == DATE_KIND_DATE_TIME) {
+    NumberFormat clock = format;
+    clock.part = 0;
+    char shown[GeneratedDisplayBytes];
+    text += ' ';
+    text.append(shown, WriteFormattedNumber(shown, serial - 60, DATE_KIND_TIME, clock));
+  }
+  if (!Text(row, column, text)) return false;
+  if (leapDays_.size() < static_cast<std::size_t>(column)) leapDays_.resize(static_cast<std::size_t>(column));
+  LeapDays& leap = leapDays_[static_cast<std::size_t>(column) - 1];
+  if (leap.count++ == 0) leap.row = row;
+  return true;
 }
 
 bool SheetStaging::Boolean(int64_t row, int64_t column, bool value) {
@@ -198,11 +260,11 @@ bool SheetStaging::StoredText(int64_t row, int64_t column, uint8_t kind, std::st
 void SheetStaging::DatesWithTimesInTheirColumns() {
   std::vector<bool> timed(static_cast<std::size_t>(columns_), false);
   entries_.ForEach([&](Entry& e) {
-    if (e.kind == CELL_KIND_NUMBER && e.dateKind == DATE_KIND_DATE_TIME) timed[e.column] = true;
+    if (e.kind == CELL_KIND_NUMBER && DateKindOf(e) == DATE_KIND_DATE_TIME) timed[e.column] = true;
   });
   entries_.ForEach([&](Entry& e) {
-    if (e.kind == CELL_KIND_NUMBER && e.dateKind == DATE_KIND_DATE && timed[e.column])
-      e.dateKind = DATE_KIND_DATE_TIME;
+    if (e.kind == CELL_KIND_NUMBER && e.look == DATE_KIND_DATE && timed[e.column])
+      e.look = DATE_KIND_DATE_TIME;
   });
 }
 
@@ -229,8 +291,10 @@ bool SheetStaging::Finish(const LoadPlan& plan, GsSheet* out, int64_t* textsCut)
     // What the worksheet shows for a cell, in the host text it keeps.
     auto shown = [&](const Entry& e) -> std::string {
       if (e.kind == BooleanKind) return e.number != 0 ? "TRUE" : "FALSE";
-      if (e.kind == CELL_KIND_NUMBER)
-        return GeneratedDisplay(e.number, e.dateKind != 0 ? 2 : 0, e.dateKind);
+      if (e.kind == CELL_KIND_NUMBER) {
+        char text[GeneratedDisplayBytes];
+        return std::string(text, WriteShown(text, e));
+      }
       return std::string(KeptText(e.text));
     };
     std::vector<std::string> titles;
@@ -272,11 +336,20 @@ bool SheetStaging::Finish(const LoadPlan& plan, GsSheet* out, int64_t* textsCut)
       } else if (number) {
         cell->kind = CELL_KIND_NUMBER;
         cell->SetNumber(e.number);
-        cell->dateKind = e.dateKind;
-        cell->formatCategory = e.dateKind != 0 ? 2 : 0;
+        const uint8_t dateKind = e.kind == BooleanKind ? 0 : DateKindOf(e);
+        cell->dateKind = dateKind;
+        cell->formatCategory = dateKind != 0 ? FORMAT_CATEGORY_DATE : 0;
         if (e.kind == BooleanKind) {
           cell->flags = HasDisplay;
           cell->SetText(sheet->AddNumberText(e.number, e.number != 0 ? "TRUE" : "FALSE"));
+        } else if (e.look >= FirstLook) {
+          // Kept only where the format shows other than the worksheet would.
+          char text[GeneratedDisplayBytes];
+          const std::string_view shown(text, WriteShown(text, e));
+          if (!ShowsAsGenerated(shown, e.number, cell->formatCategory, dateKind)) {
+            cell->flags = HasDisplay;
+            cell->SetText(sheet->AddNumberText(e.number, shown));
+          }
         }
       } else {
         *cell = TextCell(e.kind, sheet->AddText(KeptText(e.text)));
@@ -284,6 +357,16 @@ bool SheetStaging::Finish(const LoadPlan& plan, GsSheet* out, int64_t* textsCut)
     });
     errors.AddNotes(*sheet, plan.header);
     uncached_.AddNotes(*sheet, plan.header);
+    for (std::size_t c = 0; c < leapDays_.size(); ++c) {
+      const LeapDays& leap = leapDays_[c];
+      if (leap.count == 0) continue;
+      const auto column = static_cast<int32_t>(c + 1);
+      sheet->AddLoadNote({column, true,
+                          std::to_string(leap.count) + (leap.count == 1 ? " date" : " dates") +
+                              " 1900-02-29 kept as text (serial 60 of the 1900 date system, "
+                              "a day no calendar has), first in cell " +
+                              ColumnLetters(column) + std::to_string(leap.row)});
+    }
     for (int64_t i = 0; i < cut_; ++i) sheet->CountTextCut();
     *textsCut = cut_;
     // The staging is no longer needed: its memory goes before the worksheet is handed on.

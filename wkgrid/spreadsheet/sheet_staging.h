@@ -16,6 +16,8 @@
 
 #include "outside/abi.h"
 #include "wkgrid/load_plan.h"
+#include "wkgrid/spreadsheet/number_format.h"
+#include "wkgrid/spreadsheet/spreadsheet_dates.h"
 #include "wkgrid/spreadsheet/staging_notes.h"
 
 namespace wk {
@@ -32,6 +34,21 @@ class SheetStaging {
 
   // Rows and columns count from 1, as the spreadsheet numbers them. Each call returns false
   // with a message when the cell lies past the worksheet's limits or no memory is left.
+  //
+  // A workbook's number cell: every loader's one entry for it. value as the workbook holds it
+  // (a serial day count under a date or time format), format the cell's number format
+  // (NumberFormatOfCode or NumberFormatOfBuiltIn, parsed once per format), system the
+  // workbook's. The cell becomes what a spreadsheet shows: a number in full digits; a date, a
+  // time or both, its value kept whole and its text as the format shows it (the decimals of
+  // a second it has, one part alone: "2024", "February"); an elapsed time of a day or more a
+  // number shown in its hours ("36:00:00"), one below a day a time; serial 60 of the 1900
+  // system the text 1900-02-29, counted in a note of its column. A loader keeps one parsed
+  // NumberFormat per format of the workbook (xlsx: per cell format; ods: per data style; xls:
+  // per XF, from its FORMAT code or built-in id) and hands the cell's to every call.
+  bool FormattedNumber(int64_t row, int64_t column, double value, const NumberFormat& format,
+                       DateSystem system);
+  // A number, or with dateKind a DayNumber shown as the worksheet shows every date: for a
+  // date read from an ISO text, which has no format.
   bool Number(int64_t row, int64_t column, double value, uint8_t dateKind);
   bool Boolean(int64_t row, int64_t column, bool value);
   bool Text(int64_t row, int64_t column, std::string_view utf8);
@@ -64,8 +81,15 @@ class SheetStaging {
     uint32_t row;
     uint16_t column;   // counted from 0
     uint8_t kind;      // a worksheet kind, ErrorCellKind or BooleanKind
+    // A number's date kind (0 to 3) or, from FirstLook on, its look in looks_.
+    uint8_t look;
+  };
+  // A number shown by a format of its own, with the date kind its cell has.
+  struct Look {
+    NumberFormat format;
     uint8_t dateKind;
   };
+  static constexpr uint8_t FirstLook = 4;
   // The cells in blocks of a fixed size, so that growing never copies them (a vector that
   // doubles holds the old and the new copy for a moment: half as much again at the peak).
   class Entries {
@@ -102,12 +126,23 @@ class SheetStaging {
   };
 
   bool Add(int64_t row, int64_t column, Entry entry);
+  uint8_t LookOf(const NumberFormat& format, uint8_t dateKind);
+  uint8_t DateKindOf(const Entry& e) const;
+  // What the worksheet shows for a number entry, into text (GeneratedDisplayBytes).
+  std::size_t WriteShown(char* text, const Entry& e) const;
+  bool LeapDay(int64_t row, int64_t column, double serial, const NumberFormat& format);
   uint64_t KeepText(std::string_view utf8);
   uint64_t KeepStored(std::string_view stored, bool cut);
   std::string_view KeptText(uint64_t offset) const;
 
   Entries entries_;
   Texts texts_;
+  std::vector<Look> looks_;
+  // Per column: the cells of serial 60 made texts, and the first of them.
+  struct LeapDays {
+    int64_t count = 0, row = 0;
+  };
+  std::vector<LeapDays> leapDays_;
   int64_t rows_ = 0;
   int64_t columns_ = 0;
   int64_t cut_ = 0;

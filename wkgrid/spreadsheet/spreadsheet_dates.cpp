@@ -5,6 +5,7 @@
 
 #include "datetime/calendar.h"
 #include "outside/cell_record.h"
+#include "wkgrid/spreadsheet/number_format.h"
 
 namespace wk {
 namespace {
@@ -13,8 +14,6 @@ namespace {
 // system.
 constexpr double Epoch1900 = 2415019.0;
 constexpr double Epoch1904 = 2416481.0;
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool Digits(std::string_view s, std::size_t at, std::size_t n, int32_t& out) {
   if (at + n > s.size()) return false;
@@ -28,80 +27,16 @@ bool Digits(std::string_view s, std::size_t at, std::size_t n, int32_t& out) {
 
 }  // namespace
 
-uint8_t DateKindOfBuiltInFormat(int32_t id) {
-  if (id >= 14 && id <= 17) return DATE_KIND_DATE;
-  if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47)) return DATE_KIND_TIME;
-  if (id == 22) return DATE_KIND_DATE_TIME;
-  return 0;
-}
+uint8_t DateKindOfBuiltInFormat(int32_t id) { return NumberFormatOfBuiltIn(id).dateKind; }
 
-uint8_t DateKindOfFormatCode(std::string_view code) {
-  // The letters that count, in order, with quoted texts, bracketed parts ([Red], [$-409]) and
-  // escaped characters left out.
-  std::string_view::size_type i = 0;
-  char letters[64];
-  std::size_t count = 0;
-  while (i < code.size() && code[i] != ';') {
-    const char c = code[i];
-    if (c == '"') {
-      const auto close = code.find('"', i + 1);
-      i = close == std::string_view::npos ? code.size() : close + 1;
-      continue;
-    }
-    if (c == '[') {
-      // [h], [mm], [ss]: elapsed time, which counts as its letter; anything else in brackets
-      // (a colour, a locale) is no part of the date.
-      const auto close = code.find(']', i + 1);
-      const std::string_view inside =
-          code.substr(i + 1, close == std::string_view::npos ? 0 : close - i - 1);
-      const char first = inside.empty() ? '\0' : Lower(inside[0]);
-      if ((first == 'h' || first == 'm' || first == 's') &&
-          inside.find_first_not_of(inside[0]) == std::string_view::npos && count < sizeof letters)
-        letters[count++] = first;
-      i = close == std::string_view::npos ? code.size() : close + 1;
-      continue;
-    }
-    if (c == '\\' || c == '_' || c == '*') {
-      i += 2;
-      continue;
-    }
-    const char l = Lower(c);
-    // AM/PM and A/P mark a clock of 12 hours; their M and P are no date parts.
-    if (l == 'a' && code.size() - i >= 5 &&
-        Lower(code[i + 1]) == 'm' && code[i + 2] == '/' && Lower(code[i + 3]) == 'p' &&
-        Lower(code[i + 4]) == 'm') {
-      i += 5;
-      continue;
-    }
-    if (l == 'a' && code.size() - i >= 3 && code[i + 1] == '/' && Lower(code[i + 2]) == 'p') {
-      i += 3;
-      continue;
-    }
-    if ((l == 'd' || l == 'm' || l == 'y' || l == 'h' || l == 's') &&
-        (count == 0 || letters[count - 1] != l) && count < sizeof letters)
-      letters[count++] = l;
-    ++i;
-  }
-  bool date = false, time = false;
-  for (std::size_t k = 0; k < count; ++k) {
-    const char l = letters[k];
-    if (l == 'd' || l == 'y') date = true;
-    if (l == 'h' || l == 's') time = true;
-    if (l == 'm') {
-      const bool minutes = (k > 0 && letters[k - 1] == 'h') || (k + 1 < count && letters[k + 1] == 's');
-      (minutes ? time : date) = true;
-    }
-  }
-  if (date && time) return DATE_KIND_DATE_TIME;
-  if (date) return DATE_KIND_DATE;
-  if (time) return DATE_KIND_TIME;
-  return 0;
-}
+uint8_t DateKindOfFormatCode(std::string_view code) { return NumberFormatOfCode(code).dateKind; }
 
-double DayNumberOfSerial(double serial, bool system1904, uint8_t dateKind) {
-  if (dateKind == DATE_KIND_TIME) return serial - std::floor(serial);
-  if (system1904) return Epoch1904 + serial;
-  return serial < 61 ? Epoch1900 + 1 + serial : Epoch1900 + serial;
+double DayNumberOfSerial(double serial, DateSystem system) {
+  switch (system) {
+    case DateSystem::Serial1904: return Epoch1904 + serial;
+    case DateSystem::Calendar: return Epoch1900 + serial;
+    default: return serial < 61 ? Epoch1900 + 1 + serial : Epoch1900 + serial;
+  }
 }
 
 std::optional<double> DayNumberOfIsoDate(std::string_view text, bool* hasTime) {
@@ -136,7 +71,7 @@ std::optional<double> DayNumberOfIsoDate(std::string_view text, bool* hasTime) {
   return number + (h * 3600.0 + m * 60.0 + seconds) / 86400.0;
 }
 
-std::optional<double> DayFractionOfDuration(std::string_view text) {
+std::optional<double> DaysOfDuration(std::string_view text) {
   if (text.empty() || text[0] != 'P') return std::nullopt;
   double days = 0;
   bool inTime = false;
@@ -158,7 +93,7 @@ std::optional<double> DayFractionOfDuration(std::string_view text) {
     else if (unit == 'S' && inTime) days += value / 86400;
     else return std::nullopt;
   }
-  return days - std::floor(days);
+  return days;
 }
 
 }  // namespace wk

@@ -150,10 +150,10 @@ struct Relationships : XmlHandler {
   }
 };
 
-// The date kind of each cell format (a cell's s attribute), from the number formats.
+// The number format of each cell format (a cell's s attribute), each code parsed once.
 struct StylesPart : XmlHandler {
-  std::vector<std::pair<int64_t, uint8_t>> custom;  // numFmtId, its date kind
-  std::vector<uint8_t> formats;
+  std::vector<std::pair<int64_t, NumberFormat>> custom;  // numFmtId, its format
+  std::vector<NumberFormat> formats;
   bool inCellXfs = false;
   void Start(const char* name, const char** attributes) override {
     const std::string_view local = XmlLocalName(name);
@@ -162,19 +162,19 @@ struct StylesPart : XmlHandler {
       const char* code = XmlAttribute(attributes, "formatCode");
       int64_t n = 0;
       if (id != nullptr && code != nullptr && ParseInt(id, n))
-        custom.emplace_back(n, DateKindOfFormatCode(code));
+        custom.emplace_back(n, NumberFormatOfCode(code));
     } else if (local == "cellXfs") {
       inCellXfs = true;
     } else if (local == "xf" && inCellXfs) {
       const char* id = XmlAttribute(attributes, "numFmtId");
       int64_t n = 0;
-      uint8_t kind = 0;
+      NumberFormat format;
       if (id != nullptr && ParseInt(id, n)) {
-        kind = DateKindOfBuiltInFormat(static_cast<int32_t>(n));
+        if (n >= 0 && n <= INT32_MAX) format = NumberFormatOfBuiltIn(static_cast<int32_t>(n));
         for (const auto& c : custom)
-          if (c.first == n) kind = c.second;
+          if (c.first == n) format = c.second;
       }
-      formats.push_back(kind);
+      formats.push_back(format);
     }
   }
   void End(const char* name) override {
@@ -280,8 +280,12 @@ struct SharedStrings : ChunkHandler {
 // relative when it counts from the row the chunk starts after.
 struct SheetCells {
   virtual ~SheetCells() = default;
+  // A number as the workbook holds it, under the cell format of that index.
   virtual bool Number(int64_t row, bool relative, int64_t column, double value,
-                      uint8_t dateKind) = 0;
+                      uint32_t style) = 0;
+  // A date from an ISO text, as a DayNumber.
+  virtual bool Date(int64_t row, bool relative, int64_t column, double dayNumber,
+                    uint8_t dateKind) = 0;
   virtual bool Boolean(int64_t row, bool relative, int64_t column, bool value) = 0;
   // A text or an error cell; shared: the shared string of that index, not text.
   virtual bool Text(int64_t row, bool relative, int64_t column, uint8_t kind,
@@ -294,12 +298,25 @@ struct SheetCells {
   virtual const std::string& ErrorText() const = 0;
 };
 
+// The number format of a cell's style; an unknown style shows a plain number.
+const NumberFormat& FormatOfStyle(const std::vector<NumberFormat>& formats, uint32_t style) {
+  static const NumberFormat general;
+  return style < formats.size() ? formats[style] : general;
+}
+
 struct StagedCells : SheetCells {
   SheetStaging& staging;
   const SharedTextList& shared;
-  StagedCells(SheetStaging& s, const SharedTextList& sh) : staging(s), shared(sh) {}
-  bool Number(int64_t row, bool, int64_t column, double value, uint8_t dateKind) override {
-    return staging.Number(row, column, value, dateKind);
+  const std::vector<NumberFormat>& formats;
+  DateSystem system;
+  StagedCells(SheetStaging& s, const SharedTextList& sh, const std::vector<NumberFormat>& f,
+              DateSystem d)
+      : staging(s), shared(sh), formats(f), system(d) {}
+  bool Number(int64_t row, bool, int64_t column, double value, uint32_t style) override {
+    return staging.FormattedNumber(row, column, value, FormatOfStyle(formats, style), system);
+  }
+  bool Date(int64_t row, bool, int64_t column, double dayNumber, uint8_t dateKind) override {
+    return staging.Number(row, column, dayNumber, dateKind);
   }
   bool Boolean(int64_t row, bool, int64_t column, bool value) override {
     return staging.Boolean(row, column, value);
@@ -332,8 +349,6 @@ constexpr int64_t MostCounted = int64_t{1} << 52;
 struct SheetPart : ChunkHandler {
   SheetCells& staging;
   std::size_t sharedCount;
-  const std::vector<uint8_t>& formats;
-  bool system1904;
   int64_t row = 0, column = 0;
   bool relative = false, columnKnown = true;
   std::string type;
@@ -343,8 +358,7 @@ struct SheetPart : ChunkHandler {
   bool formula = false, valueGiven = false;
   int phonetic = 0;
 
-  SheetPart(SheetCells& s, std::size_t sh, const std::vector<uint8_t>& f, bool d1904)
-      : staging(s), sharedCount(sh), formats(f), system1904(d1904) {}
+  SheetPart(SheetCells& s, std::size_t sh) : staging(s), sharedCount(sh) {}
 
   void Start(const char* name, const char** attributes) override {
     const std::string_view local = XmlLocalName(name);
@@ -460,8 +474,7 @@ struct SheetPart : ChunkHandler {
     if (type == "d") {
       bool hasTime = false;
       if (const auto d = DayNumberOfIsoDate(value, &hasTime))
-        return staging.Number(row, rel, column, *d,
-                              hasTime ? DATE_KIND_DATE_TIME : DATE_KIND_DATE);
+        return staging.Date(row, rel, column, *d, hasTime ? DATE_KIND_DATE_TIME : DATE_KIND_DATE);
       return TextCell(CELL_KIND_TEXT, value);
     }
     double number = 0;
@@ -477,10 +490,9 @@ struct SheetPart : ChunkHandler {
                                          : "a number cell holds '" + value.substr(0, 40) + "'";
       return true;
     }
-    const uint8_t kind =
-        style >= 0 && static_cast<std::size_t>(style) < formats.size() ? formats[static_cast<std::size_t>(style)] : 0;
-    if (kind != 0) number = DayNumberOfSerial(number, system1904, kind);
-    return staging.Number(row, rel, column, number, kind);
+    return staging.Number(row, rel, column, number,
+                          style >= 0 && style <= UINT32_MAX ? static_cast<uint32_t>(style)
+                                                            : UINT32_MAX);
   }
 
   // An empty text is an empty cell; an empty error is kept.
@@ -492,11 +504,11 @@ struct SheetPart : ChunkHandler {
 
 // A chunk's cells, kept until the chunks before it are in the staging.
 struct RecordedCells : SheetCells {
-  enum : uint8_t { NumberOp, BooleanOp, TextOp, SharedOp, EmptyOp, UncachedOp };
+  enum : uint8_t { NumberOp, DateOp, BooleanOp, TextOp, SharedOp, EmptyOp, UncachedOp };
   struct Cell {
     int64_t row, column;
     double number;    // the number, or the shared string's index
-    uint32_t text;    // the stored text's offset in texts
+    uint32_t text;    // the stored text's offset in texts, or a number's style
     uint32_t length;
     uint8_t op, kind, relative, cut;
   };
@@ -505,8 +517,12 @@ struct RecordedCells : SheetCells {
   std::string error;
 
   bool Number(int64_t row, bool relative, int64_t column, double value,
-              uint8_t dateKind) override {
-    return Add(Cell{row, column, value, 0, 0, NumberOp, dateKind, relative, 0});
+              uint32_t style) override {
+    return Add(Cell{row, column, value, style, 0, NumberOp, 0, relative, 0});
+  }
+  bool Date(int64_t row, bool relative, int64_t column, double dayNumber,
+            uint8_t dateKind) override {
+    return Add(Cell{row, column, dayNumber, 0, 0, DateOp, dateKind, relative, 0});
   }
   bool Boolean(int64_t row, bool relative, int64_t column, bool value) override {
     return Add(Cell{row, column, value ? 1.0 : 0.0, 0, 0, BooleanOp, 0, relative, 0});
@@ -548,7 +564,7 @@ struct RecordedCells : SheetCells {
 
   // Into the staging, rows counted from base; base becomes the row the chunk ends on.
   bool Replay(SheetStaging& staging, const SharedTextList& shared,
-              int64_t& base) const {
+              const std::vector<NumberFormat>& formats, DateSystem system, int64_t& base) const {
     // Rows this far out are past every worksheet; the serial read reports them.
     constexpr int64_t Far = int64_t{1} << 52;
     for (const Cell& c : cells) {
@@ -556,7 +572,11 @@ struct RecordedCells : SheetCells {
       const int64_t row = c.relative ? base + c.row : c.row;
       bool ok = true;
       switch (c.op) {
-        case NumberOp: ok = staging.Number(row, c.column, c.number, c.kind); break;
+        case NumberOp:
+          ok = staging.FormattedNumber(row, c.column, c.number, FormatOfStyle(formats, c.text),
+                                       system);
+          break;
+        case DateOp: ok = staging.Number(row, c.column, c.number, c.kind); break;
         case BooleanOp: ok = staging.Boolean(row, c.column, c.number != 0); break;
         case TextOp:
           ok = staging.StoredText(row, c.column, c.kind,
@@ -580,9 +600,7 @@ struct RecordedCells : SheetCells {
 struct SheetChunk : ChunkHandler {
   RecordedCells cells;
   SheetPart part;
-  SheetChunk(std::size_t sharedCount, const std::vector<uint8_t>& formats, bool system1904,
-             bool first)
-      : part(cells, sharedCount, formats, system1904) {
+  SheetChunk(std::size_t sharedCount, bool first) : part(cells, sharedCount) {
     if (!first) {
       part.relative = true;
       part.columnKnown = false;
@@ -617,17 +635,17 @@ bool SharedStringsInChunks(ZipPackage& zip, const std::string& part,
 
 // The sheet in chunks into the staging; false when it must be read on one thread.
 bool SheetInChunks(ZipPackage& zip, const std::string& part, SheetStaging& staging,
-                   const SharedTextList& shared, const std::vector<uint8_t>& formats,
-                   bool system1904) {
+                   const SharedTextList& shared, const std::vector<NumberFormat>& formats,
+                   DateSystem system) {
   ChunkedParse how;
   how.rowEnd = "</row>";
   how.make = [&](std::size_t index, const ChunkHandler*) {
-    return std::make_unique<SheetChunk>(shared.size(), formats, system1904, index == 0);
+    return std::make_unique<SheetChunk>(shared.size(), index == 0);
   };
   int64_t base = 0;
   how.take = [&](ChunkHandler& chunk) {
     auto& c = static_cast<SheetChunk&>(chunk);
-    if (!c.cells.Replay(staging, shared, base)) return false;
+    if (!c.cells.Replay(staging, shared, formats, system, base)) return false;
     constexpr int64_t Far = int64_t{1} << 52;
     if (c.part.relative && c.part.row > Far - base) return false;
     base = c.part.relative ? base + c.part.row : c.part.row;
@@ -674,12 +692,13 @@ bool LoadXlsx(const char* path, const SheetChoice& choice, const LoadPlan& plan,
     strings.texts.clear();
     if (!ParsePart(zip, stringsPart, strings, error)) return false;
   }
+  const DateSystem system = workbook.system1904 ? DateSystem::Serial1904 : DateSystem::Serial1900;
   auto staging = std::make_unique<SheetStaging>(zip.FileBytes());
   if (!(chunks && SheetInChunks(zip, sheetPart, *staging, strings.texts, styles.formats,
-                                workbook.system1904))) {
+                                system))) {
     staging = std::make_unique<SheetStaging>(zip.FileBytes());
-    StagedCells cells(*staging, strings.texts);
-    SheetPart sheet(cells, strings.texts.size(), styles.formats, workbook.system1904);
+    StagedCells cells(*staging, strings.texts, styles.formats, system);
+    SheetPart sheet(cells, strings.texts.size());
     if (!ParsePart(zip, sheetPart, sheet, error)) return false;
   }
   strings.texts.clear();
