@@ -9,7 +9,8 @@
 namespace wk {
 
 bool BiffStream::Next(BiffRecord& record, std::string& error) {
-  if (stream_.size() - at_ < 4) return false;  // the end (a few bytes of padding are no record)
+  // The end (a few bytes of padding are no record), or an offset past it.
+  if (at_ > stream_.size() || stream_.size() - at_ < 4) return false;
   const auto* h = reinterpret_cast<const uint8_t*>(stream_.data() + at_);
   const uint16_t length = le::U16(h + 2);
   if (stream_.size() - at_ - 4 < length) {
@@ -31,7 +32,7 @@ void BiffStream::WithContinues(const BiffRecord& record, std::vector<std::string
   pieces.clear();
   pieces.push_back(record.data);
   for (;;) {
-    if (stream_.size() - at_ < 4) return;
+    if (at_ > stream_.size() || stream_.size() - at_ < 4) return;
     const auto* h = reinterpret_cast<const uint8_t*>(stream_.data() + at_);
     if (le::U16(h) != ContinueRecord) return;
     BiffRecord next;

@@ -185,6 +185,12 @@ class XlsReader {
   bool Settings(const BiffRecord& r, BiffStream& in, std::string& error, bool& handled);
   bool Cell(const BiffRecord& r, BiffStream& in, std::string& error);
   bool ReadSst(const BiffRecord& r, BiffStream& in, std::string& error);
+  // The string of a record from offset at into text_, the record's CONTINUE records read as
+  // the rest of it (a long text goes on in them: in BIFF8 each begins with the string's
+  // flags again, before it the bytes simply go on). False at a string that runs past its
+  // data, or with error set.
+  bool LongString(const BiffRecord& r, BiffStream& in, std::size_t at, int lengthBytes,
+                  std::string& error);
   void ByteString(const uint8_t* p, std::size_t n, std::string& out);
   // A string of a cell record from offset at: length in lengthBytes, then BIFF8's unicode
   // form or the older versions' bytes in the code page. False when it runs past the record.
@@ -266,6 +272,26 @@ bool XlsReader::CellString(const BiffRecord& r, std::size_t at, int lengthBytes,
   return true;
 }
 
+bool XlsReader::LongString(const BiffRecord& r, BiffStream& in, std::size_t at,
+                           int lengthBytes, std::string& error) {
+  in.WithContinues(r, pieces_, error);
+  if (!error.empty()) return false;
+  pieces_[0] = pieces_[0].substr(std::min(at, pieces_[0].size()));
+  text_.clear();
+  if (version_ == Version::Biff8) {
+    PieceReader reader(pieces_);
+    return reader.Unicode(lengthBytes, false, GatheredTextBytes, text_);
+  }
+  std::string bytes;
+  for (std::string_view piece : pieces_) bytes += piece;
+  if (bytes.size() < static_cast<std::size_t>(lengthBytes)) return false;
+  const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+  const std::size_t n = lengthBytes == 1 ? b[0] : le::U16(b);
+  if (bytes.size() - static_cast<std::size_t>(lengthBytes) < n) return false;
+  ByteString(b + lengthBytes, std::min(n, GatheredTextBytes), text_);
+  return true;
+}
+
 bool XlsReader::ReadSst(const BiffRecord& r, BiffStream& in, std::string& error) {
   in.WithContinues(r, pieces_, error);
   if (!error.empty()) return false;
@@ -295,8 +321,9 @@ bool XlsReader::Settings(const BiffRecord& r, BiffStream& in, std::string& error
   switch (r.id) {
     case FilePass: return Fail(error, "it is password-protected");
     case CodePageRecord:
-      if (!Short(r, 2, error)) codePage_.Set(le::U16(p));
-      else error.clear();  // a short one changes nothing
+      // Byte strings cannot be UTF-16, though one writer's BIFF5 says 1200: they are read as
+      // Windows-1252 then, as other readers do.
+      if (r.data.size() >= 2) codePage_.Set(le::U16(p) == 1200 ? 1252 : le::U16(p));
       return true;
     case DateMode:
       system1904_ = r.data.size() >= 2 && le::U16(p) == 1;
@@ -426,9 +453,11 @@ bool XlsReader::Cell(const BiffRecord& r, BiffStream& in, std::string& error) {
     case Label:
     case RString:
       if (Short(r, head, error)) return false;
-      if (!CellString(r, head, b2 ? 1 : 2, text_))
-        return Fail(error, "a text cell at offset " + std::to_string(r.offset) +
-                               " runs past its record");
+      if (!LongString(r, in, head, b2 ? 1 : 2, error)) {
+        if (error.empty())
+          error = "a text cell at offset " + std::to_string(r.offset) + " runs past its record";
+        return false;
+      }
       return Staged(TextCell(le::U16(p), le::U16(p + 2), text_), error);
     case Biff2BoolErr:
     case BoolErr: {
@@ -461,17 +490,11 @@ bool XlsReader::Cell(const BiffRecord& r, BiffStream& in, std::string& error) {
     case StringRecord: {
       if (!stringPending_) return true;
       stringPending_ = false;
-      if (version_ == Version::Biff8) {
-        // A long text continues in CONTINUE records, each with its own flags byte.
-        in.WithContinues(r, pieces_, error);
-        if (!error.empty()) return false;
-        PieceReader reader(pieces_);
-        if (!reader.Unicode(2, false, GatheredTextBytes, text_))
-          return Fail(error, "a formula's text at offset " + std::to_string(r.offset) +
-                                 " runs past its record");
-      } else if (!CellString(r, 0, r.id == Biff2String ? 1 : 2, text_)) {
-        return Fail(error, "a formula's text at offset " + std::to_string(r.offset) +
-                               " runs past its record");
+      if (!LongString(r, in, 0, r.id == Biff2String ? 1 : 2, error)) {
+        if (error.empty())
+          error = "a formula's text at offset " + std::to_string(r.offset) +
+                  " runs past its record";
+        return false;
       }
       return Staged(TextCell(pendingRow_, pendingColumn_, text_), error);
     }
@@ -552,7 +575,8 @@ bool LoadStream(std::string_view stream, bool single, const SheetChoice& choice,
   XlsReader reader(stream, staging);
   if (single) {
     std::string picked;
-    if (PickSheet(choice, {"Sheet1"}, picked) == 0) {
+    // The sheet is named as other readers name it; it is also sheet 1.
+    if (PickSheet(choice, {"Sheet 1"}, picked) == 0) {
       error = picked;
       return false;
     }

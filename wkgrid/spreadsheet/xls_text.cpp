@@ -34,7 +34,6 @@ std::string IconvName(uint16_t codePage) {
     case 10000:
     case 32768: return "MACINTOSH";
     case 32769: return "CP1252";  // an old writer's name for Windows-1252
-    case 1200: return "UTF-16LE";
     default: return "CP" + std::to_string(codePage);
   }
 }
