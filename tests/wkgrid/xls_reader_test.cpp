@@ -11,33 +11,13 @@
 #include <vector>
 
 #include "outside/cell_record.h"
+#include "tests/wkgrid/expected_cells.h"
 #include "tests/wkgrid/load_with.h"
 #include "tests/wkgrid/xls_fixture.h"
 
 namespace {
 
 using namespace xls;
-
-constexpr uint8_t Num = CELL_KIND_NUMBER, Txt = CELL_KIND_TEXT, Empty = CELL_KIND_EMPTY;
-constexpr uint8_t Error = 16;
-
-struct Expected {
-  const char* what;
-  int32_t column, row;
-  uint8_t kind, dateKind;
-  const char* shown;
-};
-
-void Check(GsSheet sheet, const std::vector<Expected>& cells) {
-  for (const Expected& e : cells) {
-    SCOPED_TRACE(e.what);
-    CellRecord r;
-    ASSERT_TRUE(Read(sheet, e.column, e.row, r));
-    EXPECT_EQ(r.bytes[CELL_KIND_BYTE], e.kind);
-    EXPECT_EQ(r.bytes[CELL_DATE_KIND_BYTE], e.dateKind);
-    EXPECT_EQ(Shown(sheet, e.column, e.row), e.shown);
-  }
-}
 
 // Globals of BIFF8 with FORMAT 164 (a date code) and cell formats: XF 0..15 style XFs
 // (general), then cell XF 16 general, 17 built-in 14 (a date), 18 format 164, 19 built-in 21

@@ -212,6 +212,7 @@ class XlsReader {
   CodePage codePage_;
   std::vector<NumberFormat> formats_;
   std::vector<uint16_t> xfFormats_;  // each XF's format id
+  std::vector<uint32_t> xfIndex_;    // each XF's format in formats_, from 1; 0 not yet found
   SharedStrings sst_;
   std::vector<SheetEntry> sheets_;
   // A FORMULA whose text result follows in a STRING record.
@@ -231,8 +232,14 @@ NumberFormat& XlsReader::FormatById(uint16_t id) {
 }
 
 NumberFormat& XlsReader::FormatOfXf(uint16_t xf) {
+  // Found once for each XF a cell names (a sheet's cells name few), until a FORMAT or XF
+  // record of an early single-stream file changes them.
+  if (xf < xfIndex_.size() && xfIndex_[xf] != 0) return formats_[xfIndex_[xf] - 1];
   // A cell naming an XF the workbook lacks is shown as General.
-  return FormatById(xf < xfFormats_.size() ? xfFormats_[xf] : 0);
+  NumberFormat& f = FormatById(xf < xfFormats_.size() ? xfFormats_[xf] : 0);
+  if (xf >= xfIndex_.size()) xfIndex_.resize(std::size_t{xf} + 1, 0);
+  xfIndex_[xf] = static_cast<uint32_t>(&f - formats_.data()) + 1;
+  return f;
 }
 
 bool XlsReader::NumberCell(uint16_t row, uint16_t column, double value,
@@ -317,6 +324,9 @@ bool XlsReader::ReadSst(const BiffRecord& r, BiffStream& in, std::string& error)
 bool XlsReader::Settings(const BiffRecord& r, BiffStream& in, std::string& error,
                          bool& handled) {
   handled = true;
+  if (r.id == Format || r.id == Biff2Format || r.id == Biff2Xf || r.id == Biff3Xf ||
+      r.id == Biff4Xf || r.id == Biff5Xf)
+    xfIndex_.clear();
   const uint8_t* p = r.bytes();
   switch (r.id) {
     case FilePass: return Fail(error, "it is password-protected");
@@ -623,12 +633,12 @@ bool LoadXls(const char* path, const SheetChoice& choice, const LoadPlan& plan, 
     CompoundFile cfb;
     std::string stream;
     if (cfb.Open(bytes, why)) {
-      if (cfb.Has("Workbook")) {
-        loaded = cfb.Read("Workbook", "the workbook stream", stream, why) &&
-                 LoadStream(stream, false, choice, staging, why);
-      } else if (cfb.Has("Book")) {
-        loaded = cfb.Read("Book", "the workbook stream", stream, why) &&
-                 LoadStream(stream, false, choice, staging, why);
+      const char* name = cfb.Has("Workbook") ? "Workbook" : cfb.Has("Book") ? "Book" : nullptr;
+      if (name != nullptr) {
+        if (cfb.Read(name, "the workbook stream", stream, why)) {
+          std::string().swap(bytes);  // the file's other streams are not needed
+          loaded = LoadStream(stream, false, choice, staging, why);
+        }
       } else if (cfb.Has("EncryptedPackage")) {
         why = "it is password-protected";
       } else {
