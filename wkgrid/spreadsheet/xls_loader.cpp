@@ -5,7 +5,6 @@
 // one function that tells dates, times and date-times by its cell format's number format.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -361,14 +360,17 @@ bool XlsReader::Settings(const BiffRecord& r, BiffStream& in, std::string& error
       formats_.push_back(std::move(f));
       return true;
     }
-    case Biff2Xf: if (Short(r, 3, error)) return false;
+    case Biff2Xf:  // the number format in the low six bits of its third byte
+      if (Short(r, 3, error)) return false;
       xfFormats_.push_back(p[2] & 0x3F);
       return true;
     case Biff3Xf:
-    case Biff4Xf: if (Short(r, 2, error)) return false;
+    case Biff4Xf:
+      if (Short(r, 2, error)) return false;
       xfFormats_.push_back(p[1]);
       return true;
-    case Biff5Xf: if (Short(r, 4, error)) return false;
+    case Biff5Xf:
+      if (Short(r, 4, error)) return false;
       xfFormats_.push_back(le::U16(p + 2));
       return true;
     case Sst: return version_ != Version::Biff8 || ReadSst(r, in, error);
