@@ -14,11 +14,8 @@ trap 'rm -rf "$work"' EXIT
 for t in parse format loader export xlsx ods xls; do
   mkdir -p "$work/$t"
   cp "$root/fuzz/corpus/$t/"* "$work/$t/"
-  # The xls loader reads each input in a child process of its own: a tenth of the runs.
-  n=$runs
-  [ "$t" = xls ] && n=$((runs / 10))
-  echo "== fuzz_$t: $n runs"
-  (cd "$work" && "$build/fuzz_$t" -runs="$n" -max_len=4096 -rss_limit_mb=2048 \
+  echo "== fuzz_$t: $runs runs"
+  (cd "$work" && "$build/fuzz_$t" -runs="$runs" -max_len=4096 -rss_limit_mb=2048 \
      -artifact_prefix="$work/$t-" "$work/$t" 2>"$work/$t.log") || {
     tail -40 "$work/$t.log"
     cp "$work/$t-"* "$root/build/" 2>/dev/null || true

@@ -1,12 +1,9 @@
-// The xls loader on any bytes.
+// The xls loader (compound file, records, shared strings and cells; or a single-stream early
+// worksheet) on any bytes.
 // Input: one byte of flags (see LoadAndRead), then the file.
 #include <string>
 
 #include "workbook_fuzz.h"
-
-// FreeXL 1.0.6 loses a block of its own on some damaged files, whatever its caller does;
-// leaks of everything else are still found.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfreexl.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;

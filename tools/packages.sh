@@ -17,10 +17,10 @@ gs_apt_install() {
 # and getfattr for the hardening suite's replaced files).
 GS_BUILD_PACKAGES=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
   locales binutils-mingw-w64-i686 gcc-mingw-w64-i686 mingw-w64-i686-dev pkg-config libzip-dev
-  libexpat1-dev libfreexl-dev libisal-dev libutf8proc-dev acl attr)
+  libexpat1-dev libisal-dev libutf8proc-dev acl attr)
 # The independent readers of the interop suites, and the producers of their workbooks.
-GS_READER_PACKAGES=(gnumeric python3 python3-xlrd python3-dbfread python3-dbf pxlib-dev pkg-config
-  libdbd-xbase-perl libreoffice-calc-nogui libreoffice-base-drivers python3-openpyxl
+GS_READER_PACKAGES=(gnumeric python3 python3-xlrd python3-xlwt python3-dbfread python3-dbf pxlib-dev
+  pkg-config libdbd-xbase-perl libreoffice-calc-nogui libreoffice-base-drivers python3-openpyxl
   python3-xlsxwriter)
 # Installing and packaging: the pkg-config host and its make, dpkg-shlibdeps for the Debian
 # package's dependencies, man -w for its manual page, the Win32 zip and its listing.

@@ -214,9 +214,7 @@ typedef struct WkLoadReport {
    too. Unlike WkLoadFile, input that is not valid in its encoding is refused, never replaced:
    the message gives the line and the byte offset (counted from 0 in the bytes as stored).
    In the native build a workbook (.xlsx, .ods, .xls, or by inputType) gives a worksheet of its
-   own cell types; an .xls workbook is read in a child process of the caller (its reader is
-   not safe on damaged files), so a host calls this for one while no other thread of its own
-   runs. report may be null. Returns 1 and the worksheet, or 0 with a message, as WkLoadFile. */
+   own cell types. report may be null. Returns 1 and the worksheet, or 0 with a message, as WkLoadFile. */
 GS_API int32_t GS_WINAPI WkLoadFileWith(const char* path, const WkLoadSettings* settings,
                                         GsSheet* sheet, char* error, int32_t errorSize,
                                         WkLoadReport* report);

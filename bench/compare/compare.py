@@ -16,8 +16,8 @@ DuckDB (csv, tab) and ogr2ogr (dBase) on the large worksheets (1,000,000 rows un
                              [--large-rows N,N...] [--no-workbooks | --only-workbooks] [--readme]
                              [--only-large] [--cpus LIST]
 
-The workbook part: the 100,000-row worksheet as xlsx and ods (made by LibreOffice from the
-CSV), exported by gridsend to dBase III and to Paradox, against LibreOffice converting the same
+The workbook part: the 100,000-row worksheet as xlsx and ods and its first 65,535 rows as xls
+(made by LibreOffice from the CSV), exported by gridsend to dBase III and to Paradox, against LibreOffice converting the same
 workbooks to dBase and ssconvert converting them to Paradox (it writes no dBase), with the
 peak memory of each gridsend run against that of the CSV export of the same worksheet.
 
@@ -462,46 +462,51 @@ def report(grid, floors, peers, scale, large):
     return lines
 
 
-def make_workbooks(work, csv_path):
-    """sheet_100000.xlsx and .ods, made once by LibreOffice from the CSV."""
+def make_workbooks(work, csv_path, xls_csv_path):
+    """sheet_100000.xlsx and .ods and sheet_65535.xls (an xls sheet holds at most 65,536 rows:
+    the titles and the first XLS_ROWS of the same worksheet), made once by LibreOffice from the
+    CSVs; by kind, (path, rows)."""
     books = {}
-    base = os.path.splitext(os.path.basename(csv_path))[0]
-    for kind in ("xlsx", "ods"):
+    for kind, source, rows in (("xlsx", csv_path, FULL), ("ods", csv_path, FULL),
+                               ("xls", xls_csv_path, XLS_ROWS)):
+        base = os.path.splitext(os.path.basename(source))[0]
         path = os.path.join(work, "books", f"{base}.{kind}")
         if not os.path.exists(path):
             subprocess.run(["soffice", f"-env:UserInstallation=file://{work}/lo-profile",
                             "--headless", "--infilter=CSV:44,34,76,1", "--convert-to", kind,
-                            "--outdir", os.path.join(work, "books"), csv_path],
+                            "--outdir", os.path.join(work, "books"), source],
                            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        books[kind] = path
+        books[kind] = (path, rows)
     return books
 
 
-def workbook_jobs(bin_dir, work, csv_path, books, fast, slow):
+def workbook_jobs(bin_dir, work, csv_paths, books, fast, slow):
+    """csv_paths: the CSV of each row count the books hold, for the CSV export beside them."""
     g = os.path.join(bin_dir, "gridsend")
     lo_dir = os.path.join(work, "lo-books")
-    base = os.path.splitext(os.path.basename(csv_path))[0]
     jobs = []
     for fmt, ext in (("db3", "dbf"), ("db", "db")):
-        out = os.path.join(work, f"wb_csv.{ext}")
-        jobs.append(Job(fmt, FULL, "gridsend from csv", [g, "export", csv_path, out, "--type",
-                                                         fmt, "--no-progress"], out, fast,
-                        "csv"))
-        for kind, book in books.items():
+        for rows, csv_path in csv_paths.items():
+            out = os.path.join(work, f"wb_csv_{rows}.{ext}")
+            jobs.append(Job(fmt, rows, "gridsend from csv",
+                            [g, "export", csv_path, out, "--type", fmt, "--no-progress"], out,
+                            fast, f"csv {rows}"))
+        for kind, (book, rows) in books.items():
+            base = os.path.splitext(os.path.basename(book))[0]
             out = os.path.join(work, f"wb_{kind}.{ext}")
-            jobs.append(Job(fmt, FULL, f"gridsend from {kind}",
+            jobs.append(Job(fmt, rows, f"gridsend from {kind}",
                             [g, "export", book, out, "--type", fmt, "--no-progress"], out, fast,
                             "gridsend " + kind))
             if fmt == "db3" and have("soffice"):
                 os.makedirs(os.path.join(lo_dir, kind), exist_ok=True)
-                jobs.append(Job(fmt, FULL, f"LibreOffice from {kind}",
+                jobs.append(Job(fmt, rows, f"LibreOffice from {kind}",
                                 ["soffice", f"-env:UserInstallation=file://{work}/lo-profile",
                                  "--headless", "--convert-to", "dbf", "--outdir",
                                  os.path.join(lo_dir, kind), book],
                                 os.path.join(lo_dir, kind, f"{base}.dbf"), slow, "peer " + kind))
             if fmt == "db" and have("ssconvert"):
                 out = os.path.join(work, f"ss_{kind}.db")
-                jobs.append(Job(fmt, FULL, f"ssconvert from {kind}",
+                jobs.append(Job(fmt, rows, f"ssconvert from {kind}",
                                 ["ssconvert", "-T", "Gnumeric_paradox:paradox", book, out], out,
                                 slow, "peer " + kind))
     return jobs
@@ -517,21 +522,30 @@ def workbook_report(jobs):
              "peak vs csv input |", "|---|---|---|---:|---:|---:|---:|---:|"]
     goals = []
     for fmt in ("db3", "db"):
-        csv_job = next((j for j in jobs if j.fmt == fmt and j.kind == "csv"), None)
-        lines.append(f"| {fmt} | csv | gridsend {csv_job.failure or ''}| "
-                     f"{fmt_time(csv_job.median)} | {fmt_rate(csv_job.cells, csv_job.median)} | "
-                     f"{fmt_time(csv_job.peak)} | | 1 |")
-        for kind in ("xlsx", "ods"):
+        csv_jobs = {j.rows: j for j in jobs if j.fmt == fmt and j.kind.startswith("csv ")}
+        for rows, csv_job in sorted(csv_jobs.items(), reverse=True):
+            lines.append(f"| {fmt} | csv ({rows:,} rows) | gridsend {csv_job.failure or ''}| "
+                         f"{fmt_time(csv_job.median)} | "
+                         f"{fmt_rate(csv_job.cells, csv_job.median)} | "
+                         f"{fmt_time(csv_job.peak)} | | 1 |")
+        xlsx = next((j for j in jobs if j.fmt == fmt and j.kind == "gridsend xlsx"), None)
+        for kind in ("xlsx", "ods", "xls"):
             g = next((j for j in jobs if j.fmt == fmt and j.kind == "gridsend " + kind), None)
             if g is None:
                 continue
-            mem = g.peak / csv_job.peak if g.peak and csv_job.peak else None
+            csv_job = csv_jobs.get(g.rows)
+            mem = g.peak / csv_job.peak if g.peak and csv_job and csv_job.peak else None
             lines.append(f"| {fmt} | {kind} | gridsend {g.failure or ''}| {fmt_time(g.median)} | "
                          f"{fmt_rate(g.cells, g.median)} | {fmt_time(g.peak)} | 1 | "
                          f"{'-' if mem is None else f'{mem:.2f}'} |")
             if mem is not None:
                 goals.append((f"gridsend {kind} -> {fmt}: peak at most {WORKBOOK_MEMORY_GOAL}x "
                               "the CSV export's", mem <= WORKBOOK_MEMORY_GOAL, f"{mem:.2f}x"))
+            if kind == "xls" and xlsx is not None and g.median and xlsx.median:
+                # Cells a second: the xls workbook holds fewer rows than the xlsx one.
+                rate, xlsx_rate = g.cells / g.median, xlsx.cells / xlsx.median
+                goals.append((f"gridsend xls -> {fmt}: at least the cells a second of xlsx",
+                              rate >= xlsx_rate, f"{rate / xlsx_rate:.2f}x"))
             for p in jobs:
                 if p.fmt != fmt or p.kind != "peer " + kind:
                     continue
@@ -670,13 +684,15 @@ def startup_report(bin_dir, work, sheets):
 
 
 def run_workbooks(bin_dir, work, fast, slow, readme):
-    csv_path = make_sheets(work, [FULL])[FULL]
-    jobs = workbook_jobs(bin_dir, work, csv_path, make_workbooks(work, csv_path), fast, slow)
+    csv_paths = make_sheets(work, [FULL, XLS_ROWS])
+    books = make_workbooks(work, csv_paths[FULL], csv_paths[XLS_ROWS])
+    jobs = workbook_jobs(bin_dir, work, csv_paths, books, fast, slow)
     sitting(jobs, work)
     stamp = datetime.datetime.now().strftime("%Y-%m-%d %H:%M")
     text = "\n".join([f"Measured {stamp} on {machine()}; medians of {fast} runs (gridsend) and "
                       f"{slow} (the peers); whole processes. The workbooks hold the "
-                      f"{FULL:,}-row worksheet, made by LibreOffice from its CSV.", ""] +
+                      f"{FULL:,}-row worksheet (xls: its first {XLS_ROWS:,} rows, as many as "
+                      "an xls sheet holds), made by LibreOffice from its CSV.", ""] +
                      workbook_report(jobs))
     print(text)
     if readme:

@@ -2,8 +2,8 @@
 ssconvert to xlsx and xls) and by our own xls writer, each exported through the gridsend
 command to all ten types. A workbook whose cells carry the CSV's types gives the same files
 as the CSV export, byte for byte; where a program stores a cell otherwise (ssconvert shows a
-date-time under a date format, xls keeps no booleans), the csv export is read back cell for
-cell and the CSV with exactly that difference gives the same files.
+date-time under a date format, our xls writer a date-time at midnight), the CSV with exactly
+that difference gives the same files.
 
 usage: workbook_input.py GRIDSEND FIXTURE.csv"""
 import csv
@@ -71,12 +71,17 @@ def read_csv(path):
 # What a program stores otherwise than the CSV types it: column -> how the CSV's field
 # becomes the one that types alike.
 DATE_ONLY = {4: lambda v: v[:10]}   # a date-time under a date-only format
-# ssconvert stores the date-times under a date-only format. From xlsx the worksheet keeps the
-# whole value and shows the date: the types that store shown dates (delimited, dBase,
-# Paradox) get the date alone, those that store the number (xls and the Lotus family) keep
-# the time. Through xls the cell comes as a date alone.
+# Our xls writer stores a date-time at midnight under a date-only format, which shows the date.
+MIDNIGHT = {4: lambda v: v[:10] if v.endswith(" 00:00:00") else v}
+# ssconvert stores the date-times under a date-only format. The worksheet keeps the whole
+# value and shows the date: the types that store shown dates (delimited, dBase, Paradox) get
+# the date alone, those that store the number (xls and the Lotus family) keep the time.
 VALUE_TYPES = {"xls", "wks", "wq1", "wrk"}
-DATED = {"ssconvert.xlsx": lambda t: t not in VALUE_TYPES, "ssconvert.xls": lambda t: True}
+# Which CSV each book's export of a type must equal: by name, type -> "plain", "dated" or
+# "midnight".
+SHOWN_DATES = lambda t: "plain" if t in VALUE_TYPES else "dated"
+EXPECTED = {"ssconvert.xlsx": SHOWN_DATES, "ssconvert.xls": SHOWN_DATES,
+            "ours.xls": lambda t: "midnight"}
 
 
 def exports_of(program, source, tmp, tag):
@@ -111,12 +116,14 @@ def main():
         if books is None:
             return 1
         plain = exports_of(program, fixture, tmp, "plain")
-        dated = exports_of(program, adjusted(fixture, DATE_ONLY, os.path.join(tmp, "dated.csv")),
-                           tmp, "dated")
-        if plain is None or dated is None:
+        expected = {"plain": plain}
+        for tag, differences in (("dated", DATE_ONLY), ("midnight", MIDNIGHT)):
+            expected[tag] = exports_of(
+                program, adjusted(fixture, differences, os.path.join(tmp, tag + ".csv")), tmp, tag)
+        if any(files is None for files in expected.values()):
             return 1
         for name, book in books.items():
-            dated_in = DATED.get(name, lambda t: False)
+            which = EXPECTED.get(name, lambda t: "plain")
             same = 0
             for t in TYPES:
                 out = os.path.join(tmp, name + ".out." + t)
@@ -127,7 +134,7 @@ def main():
                     continue
                 with open(out, "rb") as f:
                     got = f.read()
-                if got != (dated if dated_in(t) else plain)[t]:
+                if got != expected[which(t)][t]:
                     print(f"{name} -> {t}: not the file the CSV gives")
                     failures += 1
                 else:

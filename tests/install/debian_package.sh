@@ -35,7 +35,7 @@ diff -u "$work/expected" "$work/contents" || fail "the package's files differ fr
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # The workbook libraries are needed by the workbook module alone, which the package holds.
-for p in libc6 libstdc++6 libzip4 libexpat1 libfreexl1; do
+for p in libc6 libstdc++6 libzip4 libexpat1; do
   [[ "$depends" == *"$p "* ]] || fail "Depends lacks $p"
 done
 dpkg-deb -I "$deb" shlibs | grep -q "^libgridsend $major gridsend" ||

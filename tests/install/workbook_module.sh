@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The workbook module of a built tree: the libraries and the command need none of the workbook
-# libraries (libzip, expat, FreeXL), a run that reads a CSV file loads none of them, a workbook
+# libraries (libzip, expat), a run that reads a CSV file loads none of them, a workbook
 # is read through the module found beside the worksheet library (also in a moved copy of the
 # programs, and whatever LD_LIBRARY_PATH says), and a module that is missing or cannot be
 # loaded is refused in one line with exit 2.
@@ -15,7 +15,7 @@ work=$(cd "$work" && pwd)
 fail() { echo "workbook module: $*" >&2; exit 1; }
 module=$(cd "$bin" && ls libgswkbook.so.* | head -n 1)
 [ -n "$module" ] || fail "no workbook module in $bin"
-workbook_libraries='lib(zip|expat|freexl)\.so'
+workbook_libraries='lib(zip|expat)\.so'
 
 echo "== what each file needs"
 for file in libwkgrid.so libgridsend.so libtblw.so libgsplatform.so gridsend; do
@@ -24,7 +24,7 @@ for file in libwkgrid.so libgridsend.so libtblw.so libgsplatform.so gridsend; do
   if grep -E "^$workbook_libraries" <<<"$needed"; then fail "$file needs the above"; fi
 done
 needed=$(readelf -d "$bin/$module" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-for lib in libzip libexpat libfreexl libwkgrid; do
+for lib in libzip libexpat libwkgrid; do
   grep -q "^$lib\.so" <<<"$needed" || fail "$module does not need $lib"
 done
 

@@ -10,44 +10,11 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/wkgrid/expected_cells.h"
 #include "tests/wkgrid/load_with.h"
 #include "tests/wkgrid/workbook_package.h"
 
 namespace {
-
-uint8_t Kind(GsSheet sheet, int32_t column, int32_t row) {
-  CellRecord r;
-  return Read(sheet, column, row, r) ? r.bytes[CELL_KIND_BYTE] : 0;
-}
-uint8_t DateKind(GsSheet sheet, int32_t column, int32_t row) {
-  CellRecord r;
-  return Read(sheet, column, row, r) ? r.bytes[CELL_DATE_KIND_BYTE] : 0;
-}
-uint8_t Category(GsSheet sheet, int32_t column, int32_t row) {
-  CellRecord r;
-  return Read(sheet, column, row, r) ? r.bytes[CELL_FORMAT_CATEGORY_BYTE] : 0;
-}
-
-// What a cell must show: its kind, date kind and displayed text.
-struct Expected {
-  const char* what;
-  int32_t column, row;
-  uint8_t kind, dateKind;
-  const char* shown;
-};
-
-void Check(GsSheet sheet, const std::vector<Expected>& cells) {
-  for (const Expected& e : cells) {
-    SCOPED_TRACE(e.what);
-    EXPECT_EQ(Kind(sheet, e.column, e.row), e.kind);
-    EXPECT_EQ(DateKind(sheet, e.column, e.row), e.dateKind);
-    EXPECT_EQ(Category(sheet, e.column, e.row), e.dateKind != 0 ? FORMAT_CATEGORY_DATE : 0);
-    EXPECT_EQ(Shown(sheet, e.column, e.row), e.shown);
-  }
-}
-
-constexpr uint8_t Num = CELL_KIND_NUMBER, Txt = CELL_KIND_TEXT, Empty = CELL_KIND_EMPTY;
-constexpr uint8_t Error = 16;
 
 // Cell formats 0..8: general, built-ins 14 (date), 22 (date and time), 20 (time), custom
 // codes of a date with escapes, elapsed hours, a quoted word full of date letters, a

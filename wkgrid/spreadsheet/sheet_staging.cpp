@@ -78,15 +78,15 @@ bool SheetStaging::Add(int64_t row, int64_t column, Entry entry) {
   return true;
 }
 
-uint64_t SheetStaging::KeepText(std::string_view utf8) {
+uint64_t SheetStaging::KeepText(int64_t column, std::string_view utf8) {
   // The stored form right away: the texts are kept as the worksheet will keep them.
   bool cut = false;
   const std::string stored = StoredFileText(utf8, &cut);
-  return KeepStored(stored, cut);
+  return KeepStored(column, stored, cut);
 }
 
-uint64_t SheetStaging::KeepStored(std::string_view stored, bool cut) {
-  if (cut) ++cut_;
+uint64_t SheetStaging::KeepStored(int64_t column, std::string_view stored, bool cut) {
+  if (cut) ++cutByColumn_[column];
   return texts_.Keep(stored);
 }
 
@@ -220,7 +220,7 @@ bool SheetStaging::Boolean(int64_t row, int64_t column, bool value) {
 bool SheetStaging::Text(int64_t row, int64_t column, std::string_view utf8) {
   if (utf8.empty()) return Fits(row, column) || Add(row, column, TextEntry<Entry>(NoKept, CELL_KIND_EMPTY));
   try {
-    return Add(row, column, TextEntry<Entry>(KeepText(utf8), CELL_KIND_TEXT));
+    return Add(row, column, TextEntry<Entry>(KeepText(column, utf8), CELL_KIND_TEXT));
   } catch (const std::bad_alloc&) {
     error_ = "not enough memory for the worksheet";
     return false;
@@ -229,7 +229,7 @@ bool SheetStaging::Text(int64_t row, int64_t column, std::string_view utf8) {
 
 bool SheetStaging::Error(int64_t row, int64_t column, std::string_view text) {
   try {
-    return Add(row, column, TextEntry<Entry>(KeepText(text), ErrorCellKind));
+    return Add(row, column, TextEntry<Entry>(KeepText(column, text), ErrorCellKind));
   } catch (const std::bad_alloc&) {
     error_ = "not enough memory for the worksheet";
     return false;
@@ -250,7 +250,7 @@ bool SheetStaging::Uncached(int64_t row, int64_t column) {
 bool SheetStaging::StoredText(int64_t row, int64_t column, uint8_t kind, std::string_view stored,
                               bool cut) {
   try {
-    return Add(row, column, TextEntry<Entry>(KeepStored(stored, cut), kind));
+    return Add(row, column, TextEntry<Entry>(KeepStored(column, stored, cut), kind));
   } catch (const std::bad_alloc&) {
     error_ = "not enough memory for the worksheet";
     return false;
@@ -367,8 +367,12 @@ bool SheetStaging::Finish(const LoadPlan& plan, GsSheet* out, int64_t* textsCut)
                               "a day no calendar has), first in cell " +
                               ColumnLetters(column) + std::to_string(leap.row)});
     }
-    for (int64_t i = 0; i < cut_; ++i) sheet->CountTextCut();
-    *textsCut = cut_;
+    int64_t cuts = 0;
+    for (const auto& [column, count] : cutByColumn_) {
+      for (int64_t i = 0; i < count; ++i) sheet->CountTextCut(static_cast<int32_t>(column));
+      cuts += count;
+    }
+    *textsCut = cuts;
     // The staging is no longer needed: its memory goes before the worksheet is handed on.
     entries_.clear();
     texts_.clear();

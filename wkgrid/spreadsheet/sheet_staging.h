@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -131,8 +132,9 @@ class SheetStaging {
   // What the worksheet shows for a number entry, into text (GeneratedDisplayBytes).
   std::size_t WriteShown(char* text, const Entry& e) const;
   bool LeapDay(int64_t row, int64_t column, double serial, const NumberFormat& format);
-  uint64_t KeepText(std::string_view utf8);
-  uint64_t KeepStored(std::string_view stored, bool cut);
+  // A text of the column (from 1) kept in its stored form; a cut one counted for its column.
+  uint64_t KeepText(int64_t column, std::string_view utf8);
+  uint64_t KeepStored(int64_t column, std::string_view stored, bool cut);
   std::string_view KeptText(uint64_t offset) const;
 
   Entries entries_;
@@ -145,7 +147,7 @@ class SheetStaging {
   std::vector<LeapDays> leapDays_;
   int64_t rows_ = 0;
   int64_t columns_ = 0;
-  int64_t cut_ = 0;
+  std::map<int64_t, int64_t> cutByColumn_;  // texts cut to MaxTextBytes, by column
   CellCounts uncached_{"formula without a cached value", "formulas without a cached value",
                        ", left empty", false};
   uint64_t budget_;

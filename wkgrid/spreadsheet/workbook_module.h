@@ -1,5 +1,5 @@
 // The workbook module: the workbook loaders and the libraries they read through (libzip,
-// expat, FreeXL) in a shared library of their own, which the worksheet library loads from its
+// expat) in a shared library of their own, which the worksheet library loads from its
 // own directory the first time a workbook is read. A run that reads a delimited file, or none,
 // never loads them. The module has one C entry point.
 //

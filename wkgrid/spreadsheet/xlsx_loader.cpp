@@ -12,6 +12,7 @@
 #include "wkgrid/host_cell_text.h"
 #include "wkgrid/sheet.h"
 #include "wkgrid/spreadsheet/chunked_part.h"
+#include "wkgrid/spreadsheet/compound_file.h"
 #include "wkgrid/spreadsheet/sheet_staging.h"
 #include "wkgrid/spreadsheet/spreadsheet_dates.h"
 #include "wkgrid/spreadsheet/spreadsheet_input.h"
@@ -661,7 +662,11 @@ bool SheetInChunks(ZipPackage& zip, const std::string& part, SheetStaging& stagi
 bool LoadXlsx(const char* path, const SheetChoice& choice, const LoadPlan& plan, GsSheet* out,
               int64_t* textsCut, std::string& error) {
   ZipPackage zip;
-  if (!zip.Open(path, What, error)) return false;
+  if (!zip.Open(path, What, error)) {
+    if (IsEncryptedPackage(path))
+      error = std::string("not a readable ") + What + ": it is password-protected";
+    return false;
+  }
   if (!zip.Has("xl/workbook.xml") && !zip.Has("[Content_Types].xml")) {
     error = std::string("not an ") + What + " (a zip package without a workbook)";
     return false;
