@@ -194,6 +194,24 @@ TEST_F(Workbooks, XlsxNumberBeyondTheLargestDoubleNamesItsCell) {
             std::string::npos) << l.error;
 }
 
+TEST_F(Workbooks, OdsNumberBeyondTheLargestDoubleNamesItsCell) {
+  const std::string table =
+      "<table:table table:name=\"S\">"
+      "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>n</text:p>"
+      "</table:table-cell></table:table-row>"
+      "<table:table-row table:number-rows-repeated=\"5\"><table:table-cell "
+      "office:value-type=\"float\" office:value=\"1.7976931348623157e308\"/>"
+      "</table:table-row>"
+      "<table:table-row><table:table-cell/><table:table-cell office:value-type=\"float\" "
+      "office:value=\"1.797693134862316e+308\"><text:p>1.79769313486232E+308</text:p>"
+      "</table:table-cell></table:table-row></table:table>";
+  Loaded l;
+  LoadPath(l, Package("largest.ods", OdsParts(table)), Settings());
+  EXPECT_EQ(l.sheet, 0);
+  EXPECT_NE(l.error.find("cell B7: 1.797693134862316e+308 is beyond the largest number"),
+            std::string::npos) << l.error;
+}
+
 TEST_F(Workbooks, OdsErrorCellsAndTheTextOfParagraphsAlone) {
   // As LibreOffice writes error cells, and a comment and indentation as Gnumeric does.
   const std::string table =

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "outside/cell_record.h"
+#include "wkgrid/column_letters.h"
 #include "wkgrid/host_cell_text.h"
 #include "wkgrid/spreadsheet/chunked_part.h"
+#include "wkgrid/spreadsheet/number_text.h"
 #include "wkgrid/spreadsheet/sheet_staging.h"
 #include "wkgrid/spreadsheet/spreadsheet_dates.h"
 #include "wkgrid/spreadsheet/spreadsheet_input.h"
@@ -50,7 +52,8 @@ struct TableNames : XmlHandler {
   void Characters(std::string_view) override {}
 };
 
-enum class CellType { None, Number, Date, Time, Boolean, Text, Error };
+// Beyond: a number past the largest double, its office:value kept as its text.
+enum class CellType { None, Number, Date, Time, Boolean, Text, Error, Beyond };
 
 // A cell of a row, placed once the row's repeat is known to hold it; its text in the form the
 // worksheet keeps it (StoredFileText).
@@ -93,6 +96,10 @@ bool PlaceCells(SheetStaging& staging, int64_t row, int64_t repeat, const Pendin
                           : staging.StoredText(r, c, CELL_KIND_TEXT, p->text, p->cut);
             break;
           case CellType::Error: ok = staging.StoredText(r, c, ErrorCellKind, p->text, p->cut); break;
+          case CellType::Beyond:
+            failure = "cell " + ColumnLetters(c) + std::to_string(r) + ": " +
+                      p->text.substr(0, 40) + " is beyond the largest number";
+            return false;
           case CellType::None: break;
         }
         if (!ok) {
@@ -224,6 +231,7 @@ struct Content : ChunkHandler {
   bool formatted = false;
   NumberFormat format;
   std::string text;
+  std::string valueText;  // of a number past the largest double
   int paragraphs = 0;
   int inParagraph = 0;  // of the cell's own: the white space between its elements is no text
   int annotation = 0;  // inside a comment, whose paragraphs are no part of the cell's text
@@ -331,8 +339,12 @@ struct Content : ChunkHandler {
     const std::string_view kind = t;
     if (kind == "float" || kind == "percentage" || kind == "currency") {
       const char* v = XmlAttribute(attributes, "office:value");
-      if (v != nullptr && std::from_chars(v, v + std::strlen(v), number).ec == std::errc())
-        type = Type::Number;
+      const Parsed parsed = v != nullptr ? ParseNumberText(v, number) : Parsed::None;
+      if (parsed == Parsed::Number) type = Type::Number;
+      if (parsed == Parsed::Beyond) {
+        type = Type::Beyond;
+        valueText = v;
+      }
     } else if (kind == "date") {
       const char* v = XmlAttribute(attributes, "office:date-value");
       bool hasTime = false;
@@ -412,8 +424,9 @@ struct Content : ChunkHandler {
       if (type == Type::None && !text.empty()) type = Type::Text;
       if (type != Type::None) {
         bool cut = false;
-        std::string stored = type == Type::Text || type == Type::Error
-                                 ? StoredFileText(text, &cut) : std::string();
+        std::string stored = type == Type::Text || type == Type::Error ? StoredFileText(text, &cut)
+                             : type == Type::Beyond                    ? valueText
+                                                                       : std::string();
         cells.push_back(
             Pending{column + 1, cellRepeat, type, number, dateKind, formatted, format, cut,
                     text.empty(), std::move(stored)});

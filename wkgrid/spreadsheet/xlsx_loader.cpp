@@ -13,6 +13,7 @@
 #include "wkgrid/sheet.h"
 #include "wkgrid/spreadsheet/chunked_part.h"
 #include "wkgrid/spreadsheet/compound_file.h"
+#include "wkgrid/spreadsheet/number_text.h"
 #include "wkgrid/spreadsheet/sheet_staging.h"
 #include "wkgrid/spreadsheet/spreadsheet_dates.h"
 #include "wkgrid/spreadsheet/spreadsheet_input.h"
@@ -46,22 +47,6 @@ const char* PrefixedAttribute(const char** attributes, std::string_view local) {
 bool ParseInt(std::string_view s, int64_t& out) {
   const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
   return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
-enum class Parsed { Number, Beyond, None };
-
-// Beyond: a number in full whose magnitude rounds past the largest double.
-Parsed ParseDouble(std::string_view s, double& out) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\n')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\n')) s.remove_suffix(1);
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  if (r.ptr != s.data() + s.size()) return Parsed::None;
-  if (r.ec == std::errc()) return Parsed::Number;
-  if (r.ec != std::errc::result_out_of_range) return Parsed::None;
-  // from_chars says the same of an underflow, told apart by the exponent's sign.
-  const std::size_t e = s.find_first_of("eE");
-  const bool tiny = e != std::string_view::npos && e + 1 < s.size() && s[e + 1] == '-';
-  return tiny ? Parsed::None : Parsed::Beyond;
 }
 
 // A cell reference "BC12": its column and row; false when it is none.
@@ -479,7 +464,7 @@ struct SheetPart : ChunkHandler {
       return TextCell(CELL_KIND_TEXT, value);
     }
     double number = 0;
-    const Parsed parsed = ParseDouble(value, number);
+    const Parsed parsed = ParseNumberText(value, number);
     if (parsed == Parsed::Beyond && !relative) {
       failure = "cell " + ColumnLetters(column) + std::to_string(row) + ": " +
                 value.substr(0, 40) + " is beyond the largest number";
