@@ -99,8 +99,9 @@ bool ReadNumberText(std::string_view text, double* value) {
   return true;
 }
 
-std::vector<std::string> FieldNames(std::span<const std::string> declared, uint64_t* replaced) {
-  if (replaced != nullptr) *replaced = 0;
+std::vector<std::string> FieldNames(std::span<const std::string> declared,
+                                    NameChanges* changes) {
+  NameChanges counted;
   std::vector<std::string> names;
   names.reserve(declared.size());
   std::unordered_set<std::string> taken;  // upper-cased names already given
@@ -109,18 +110,30 @@ std::vector<std::string> FieldNames(std::span<const std::string> declared, uint6
   for (size_t i = 0; i < declared.size(); ++i) {
     DecodeHostText(declared[i], decoded);
     char32_t previous = 0;
+    bool renamed = false;
     for (char32_t& cp : decoded) {
       const char32_t original = cp;
-      if (IsForbiddenInName(cp) || (cp == U'>' && previous == U'-')) cp = U'_';
+      if (IsForbiddenInName(cp) || (cp == U'>' && previous == U'-')) {
+        cp = U'_';
+        renamed = true;
+      }
       previous = original;
     }
-    const size_t held = EncodeCodePage(decoded, kCodePage, name);
-    if (replaced != nullptr) *replaced += held;
+    counted.replaced += EncodeCodePage(decoded, kCodePage, name);
     TrimBlanks(name);
+    const size_t whole = name.size();
     CutName(name, kMaxFieldNameLength);
-    if (name == "#") name = "_";  // "#" alone stands for the record number
-    if (name.empty()) name = "Field" + std::to_string(i + 1);
+    if (name.size() < whole) ++counted.cut;
+    if (name == "#") {  // "#" alone stands for the record number
+      name = "_";
+      renamed = true;
+    }
+    if (name.empty()) {
+      name = "Field" + std::to_string(i + 1);
+      renamed = true;
+    }
     if (taken.count(AsciiUpper(name)) != 0) {
+      renamed = true;
       const std::string base = name;
       for (size_t n = 2;; ++n) {
         const std::string suffix = "_" + std::to_string(n);
@@ -133,9 +146,11 @@ std::vector<std::string> FieldNames(std::span<const std::string> declared, uint6
         }
       }
     }
+    if (renamed) ++counted.renamed;
     taken.insert(AsciiUpper(name));
     names.push_back(name);
   }
+  if (changes != nullptr) *changes = counted;
   return names;
 }
 

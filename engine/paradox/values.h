@@ -59,8 +59,14 @@ bool ReadNumberText(std::string_view text, double* value);
 //  - an empty name becomes "Field" and the field's number (from 1);
 //  - names are unique regardless of ASCII letter case: a later name that repeats an earlier
 //    one gets the suffix "_2", "_3", ... (shortening it to stay within 25 characters).
-// replaced, when given, counts the characters the code page could not hold ('?').
+// changes, when given, counts what the rules changed in the names.
+struct NameChanges {
+  uint64_t replaced = 0;  // characters the code page could not hold ('?')
+  uint64_t cut = 0;       // names cut to 25 characters
+  uint64_t renamed = 0;   // names that lost a forbidden character, became "_" or "Field<n>",
+                          // or took a suffix to stay unique
+};
 std::vector<std::string> FieldNames(std::span<const std::string> declared,
-                                    uint64_t* replaced = nullptr);
+                                    NameChanges* changes = nullptr);
 
 }  // namespace tblw::paradox

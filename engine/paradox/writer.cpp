@@ -174,9 +174,15 @@ Status ParadoxWriter::begin(std::span<const Variable> variables) {
     fields_.push_back(std::move(f));
     declared.push_back(v.name);
   }
-  uint64_t replaced = 0;
-  names_ = FieldNames(declared, &replaced);
-  if (const std::string changes = TitleChanges(0, 0, replaced); !changes.empty()) {
+  NameChanges named;
+  names_ = FieldNames(declared, &named);
+  std::string changes = TitleChanges(named.cut, kMaxFieldNameLength, named.replaced);
+  if (named.renamed > 0) {
+    if (!changes.empty()) changes += ", ";
+    changes += std::to_string(named.renamed) + (named.renamed == 1 ? " title" : " titles") +
+               " renamed to a Paradox field name";
+  }
+  if (!changes.empty()) {
     if (Status s = host_.textNotes().fileChange(changes); !s.ok()) return Fail(s);
   }
   if (RecordSize() > kMaxRecordSize) {

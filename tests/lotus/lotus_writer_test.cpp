@@ -415,7 +415,7 @@ TEST(TitleNotes, ReplacedAndCutTitleCharactersAreNotedOrRefused) {
       {0, "1 title cut to 239 characters, 2 characters of the titles replaced by '?'"},
       {11, "2 characters of the titles replaced by '?'"},  // wq1 labels hold 254
       {15, "1 title cut to 239 characters, 2 characters of the titles replaced by '?'"},
-      {10, "2 characters of the titles replaced by '?'"},  // Paradox names: the code page alone
+      {10, "1 title cut to 25 characters, 2 characters of the titles replaced by '?'"},
   };
   const std::vector<Variable> vars = {{HostText("\xC5\xA0um \xE2\x82\xAC"), VarType::Numeric},
                                       {std::string(245, 'n'), VarType::Numeric},

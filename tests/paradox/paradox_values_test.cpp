@@ -136,27 +136,33 @@ TEST(ParadoxFieldNames, FollowParadoxsRules) {
   const struct {
     std::vector<std::string> declared;
     std::vector<std::string> expected;  // code page 850
+    NameChanges changes;  // what the rules changed, '?' and cuts and renamings
   } cases[] = {
-      {{"Amount", "Name"}, {"Amount", "Name"}},
-      {{"  padded  "}, {"padded"}},
-      {{"Price (EUR)", "[x]", "{y}"}, {"Price _EUR_", "_x_", "_y_"}},
-      {{"a->b", "a-b", "a>b"}, {"a-_b", "a-b", "a>b"}},
-      {{"#", "No #", "# of items"}, {"_", "No #", "# of items"}},
-      {{"tab\there", "line\nbreak"}, {"tab_here", "line_break"}},
-      {{"M\xC3\xBCller", "\xE2\x82\xAC"}, {"M\x81ller", "?"}},  // ü in cp850; no euro sign
-      {{"abcdefghijklmnopqrstuvwxyz0123"}, {"abcdefghijklmnopqrstuvwxy"}},
-      {{"abcdefghijklmnopqrstuvwx yz"}, {"abcdefghijklmnopqrstuvwx"}},  // no trailing blank
-      {{"", "   ", "b"}, {"Field1", "Field2", "b"}},
-      {{"Name", "NAME", "name"}, {"Name", "NAME_2", "name_3"}},
-      {{"x", "x_2", "x"}, {"x", "x_2", "x_3"}},
-      {{"Field2", ""}, {"Field2", "Field2_2"}},
+      {{"Amount", "Name"}, {"Amount", "Name"}, {0, 0, 0}},
+      {{"  padded  "}, {"padded"}, {0, 0, 0}},
+      {{"Price (EUR)", "[x]", "{y}"}, {"Price _EUR_", "_x_", "_y_"}, {0, 0, 3}},
+      {{"a->b", "a-b", "a>b"}, {"a-_b", "a-b", "a>b"}, {0, 0, 1}},
+      {{"#", "No #", "# of items"}, {"_", "No #", "# of items"}, {0, 0, 1}},
+      {{"tab\there", "line\nbreak"}, {"tab_here", "line_break"}, {0, 0, 2}},
+      {{"M\xC3\xBCller", "\xE2\x82\xAC"}, {"M\x81ller", "?"}, {1, 0, 0}},  // ü in cp850; no €
+      {{"abcdefghijklmnopqrstuvwxyz0123"}, {"abcdefghijklmnopqrstuvwxy"}, {0, 1, 0}},
+      {{"abcdefghijklmnopqrstuvwx yz"}, {"abcdefghijklmnopqrstuvwx"}, {0, 1, 0}},  // no blank
+      {{"", "   ", "b"}, {"Field1", "Field2", "b"}, {0, 0, 2}},
+      {{"Name", "NAME", "name"}, {"Name", "NAME_2", "name_3"}, {0, 0, 2}},
+      {{"x", "x_2", "x"}, {"x", "x_2", "x_3"}, {0, 0, 1}},
+      {{"Field2", ""}, {"Field2", "Field2_2"}, {0, 0, 1}},
       {{"abcdefghijklmnopqrstuvwxy", "abcdefghijklmnopqrstuvwxyz"},
-       {"abcdefghijklmnopqrstuvwxy", "abcdefghijklmnopqrstuvw_2"}},
+       {"abcdefghijklmnopqrstuvwxy", "abcdefghijklmnopqrstuvw_2"},
+       {0, 1, 1}},
   };
   for (const auto& c : cases) {
     std::vector<std::string> declared;  // host text
     for (const std::string& d : c.declared) declared.push_back(HostText(d));
-    EXPECT_EQ(FieldNames(declared), c.expected) << c.declared.front();
+    NameChanges changes;
+    EXPECT_EQ(FieldNames(declared, &changes), c.expected) << c.declared.front();
+    EXPECT_EQ(changes.replaced, c.changes.replaced) << c.declared.front();
+    EXPECT_EQ(changes.cut, c.changes.cut) << c.declared.front();
+    EXPECT_EQ(changes.renamed, c.changes.renamed) << c.declared.front();
   }
 }
 
