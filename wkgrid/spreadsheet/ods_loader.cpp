@@ -350,12 +350,14 @@ struct Content : ChunkHandler {
       bool hasTime = false;
       const auto d = v != nullptr ? DayNumberOfIsoDate(v, &hasTime) : std::nullopt;
       if (d) {
+        // Read once: the style's lookup between two reads of *d leaves GCC at -Os unsure of it.
+        const double day = *d;
         type = Type::Date;
-        number = *d;
+        number = day;
         format = cellStyle.empty() ? NumberFormat{} : styles.FormatOfStyle(cellStyle);
         if (format.dateKind == DATE_KIND_DATE || format.dateKind == DATE_KIND_DATE_TIME) {
           formatted = true;
-          number = *d - DayNumberOfSerial(0, DateSystem::Calendar);
+          number = day - DayNumberOfSerial(0, DateSystem::Calendar);
         } else {
           dateKind = hasTime ? DATE_KIND_DATE_TIME : DATE_KIND_DATE;
         }
