@@ -26,6 +26,7 @@ constexpr int32_t kMostBlockRows = 4096;
 constexpr int32_t kBlocksInFlightPerLane = 2;
 
 int32_t forcedLanes = 0;
+int32_t lastRunLanes = 0;
 int32_t forcedBlockRows = 0;
 
 struct Tuning {
@@ -147,7 +148,10 @@ void SetLaneTuning(int32_t lanes, int32_t blockRows) {
   forcedBlockRows = std::max(blockRows, 0);
 }
 
+int32_t LastRunLanes() { return lastRunLanes; }
+
 bool WriteRecordsInLanes(const RecordRange& range, LoopEnd* end) {
+  lastRunLanes = 0;
   const Tuning tuning = TuningFor(range);
   if (tuning.blockRows == 0 || range.rowCount <= 0 || range.colCount <= 0) return false;
   GsLaneCalls calls{};
@@ -179,6 +183,7 @@ bool WriteRecordsInLanes(const RecordRange& range, LoopEnd* end) {
     return false;
   }
   Release(shared, 1);
+  lastRunLanes = static_cast<int32_t>(threads.size());
   const int32_t r = calls.end(range.handle);
   joinAll();
   if (r == 0) {

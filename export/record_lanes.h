@@ -47,3 +47,5 @@ bool WriteRecordsInLanes(const RecordRange& range, LoopEnd* end);
 // Tests: the lanes and the rows of a block every run takes (lanes 0: chosen from the
 // processors and the run's size, blockRows 0: from the run's columns).
 void SetLaneTuning(int32_t lanes, int32_t blockRows);
+// Tests: the lanes the last record loop ran on (0: one at a time, through the run's calls).
+int32_t LastRunLanes();
