@@ -79,7 +79,8 @@ bool RecordLanes::write(int32_t lane) {
   Slot& s = slots_[static_cast<size_t>(lane)];
   if (layingOut_ != nullptr) {
     viewRow(s, s.values.data(), s.row);
-    if (Status st = layingOut_->layOut(s.row, s.firstRecord + s.records, s.bytes); !st.ok()) {
+    Status st = layingOut_->layOutRecord(s.row, s.firstRecord + s.records, s.bytes);
+    if (!st.ok()) {
       fail(lane, std::move(st));
       return false;
     }

@@ -46,12 +46,12 @@ class DelimitedWriter : public Writer {
 
   Status record(std::span<const Value> values, uint64_t recordIndex) override {
     line_.clear();
-    if (Status s = layOut(values, recordIndex, line_); !s.ok()) return s;
+    if (Status s = layOutRecord(values, recordIndex, line_); !s.ok()) return s;
     return out_->write(line_);
   }
 
-  Status layOut(std::span<const Value> values, uint64_t recordIndex,
-                std::string& line) const override {
+  Status layOutRecord(std::span<const Value> values, uint64_t recordIndex,
+                      std::string& line) const override {
     const size_t start = line.size();
     for (size_t i = 0; i < values.size(); ++i) {
       if (i != 0) line.push_back(delimiter_);
