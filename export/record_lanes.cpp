@@ -1,6 +1,7 @@
 #include "export/record_lanes.h"
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -36,16 +37,8 @@ struct Tuning {
 
 Tuning TuningFor(const RecordRange& range) {
   Tuning t;
-  const int64_t cells = int64_t{range.rowCount} * range.colCount;
-  if (forcedLanes > 0) {
-    t.lanes = forcedLanes;
-  } else {
-    const int64_t worth = cells / kCellsPerLane;
-    if (worth < 2) return Tuning{1, 0};
-    t.lanes = static_cast<int32_t>(
-        std::min<int64_t>({worth, GsProcessorsAvailable(), kMostLanes}));
-    if (t.lanes < 2) return Tuning{1, 0};
-  }
+  t.lanes = LanesFor(int64_t{range.rowCount} * range.colCount, INT32_MAX);
+  if (t.lanes < 2 && forcedLanes == 0) return Tuning{1, 0};
   t.blockRows = forcedBlockRows > 0
                     ? forcedBlockRows
                     : static_cast<int32_t>(std::clamp<int64_t>(
@@ -142,6 +135,14 @@ void Release(Shared& s, int go) {
 }
 
 }  // namespace
+
+int32_t LanesFor(int64_t cells, int64_t most) {
+  if (forcedLanes > 0) return static_cast<int32_t>(std::min<int64_t>(forcedLanes, most));
+  const int64_t worth = cells / kCellsPerLane;
+  if (worth < 2) return 1;
+  return static_cast<int32_t>(
+      std::min<int64_t>({worth, GsProcessorsAvailable(), kMostLanes, most}));
+}
 
 void SetLaneTuning(int32_t lanes, int32_t blockRows) {
   forcedLanes = std::max(lanes, 0);

@@ -44,6 +44,11 @@ inline HandCall HandCallFor(int32_t allStrings, int32_t result, int32_t columnTy
 // are to go one at a time.
 bool WriteRecordsInLanes(const RecordRange& range, LoopEnd* end);
 
+// The threads a part of the run of `cells` cell reads takes, at most `most`: 1 below two
+// lanes' worth (start-up and small exports do not pay for threads), else one per lane's worth,
+// at most one per processor the process may run on and at most 16 (or as the tests tune it).
+int32_t LanesFor(int64_t cells, int64_t most);
+
 // Tests: the lanes and the rows of a block every run takes (lanes 0: chosen from the
 // processors and the run's size, blockRows 0: from the run's columns).
 void SetLaneTuning(int32_t lanes, int32_t blockRows);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/tblw.h"
+#include "export/column_typing.h"
 #include "export/gridsend.h"
 #include "export/record_lanes.h"
 #include "platform/user_interface.h"
@@ -148,6 +149,29 @@ TEST_F(RecordLanes, ARowThatCannotBeReadEndsTheRunWhereverItsBlockIs) {
       }
     }
   }
+}
+
+TEST_F(RecordLanes, TypingReadInLanesAsksAndEndsAsOnOneThread) {
+  // Column 3 mixes dates with and without a time of day (Paradox and dBase ask about it). A
+  // cell the typing cannot read ends the run silently: in column 5 after the question, in
+  // column 1 (its last row) before it.
+  for (const int32_t failingColumn : {5, 1}) {
+    MakeSheet(2000);
+    for (int32_t r = 1; r <= 2000; r += 3)
+      WkSetNumber(sheet_, 3, r, kDay2024 + 0.5, 2, 3, nullptr);
+    WkSetReadFailure(sheet_, failingColumn, failingColumn == 1 ? 2000 : 1500);
+    for (const char* type : {"db3", "db"}) {
+      MixedTimeConfirmed = 0;
+      const Outcome serial = Export(type, 0, 0);
+      ASSERT_EQ(serial.result, 0);
+      ASSERT_EQ(serial.boxes.size(), failingColumn == 5 ? 1u : 0u) << serial;
+      for (const Tuning& t : {Tuning{2, 7}, Tuning{8, 4096}}) {
+        MixedTimeConfirmed = 0;
+        EXPECT_EQ(Export(type, t.lanes, t.blockRows), serial) << type << ", " << t.lanes;
+      }
+    }
+  }
+  MixedTimeConfirmed = 0;
 }
 
 TEST_F(RecordLanes, ARecordTheFormatRefusesIsReportedAsOneThreadReportsIt) {
