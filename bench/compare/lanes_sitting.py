@@ -9,7 +9,7 @@ DIR holds duckdb_copy and spawn_median (compare.py builds both into build/bench-
 Each round runs, for each worksheet size, DuckDB once to warm it and once timed (csv, tab),
 then the new and the old gridsend (csv, tab, db3, db). Reported: medians of the times and of
 the per-round ratios, the peak memory, and the start-up of a 10-row export of both builds
-(spawn_median, 300 spawns, alternating). The goals are those of the lanes' issue; a machine
+(spawn_median, 300 spawns, alternating). The goals are the round's (bench/README.md); a machine
 that others use meanwhile gives figures that say little about them.
 """
 import argparse
