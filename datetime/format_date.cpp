@@ -14,7 +14,7 @@ namespace {
 
 using gs::datetime::TextBuilder;
 
-char DatePartStorage[gs::datetime::PartStorageSize];
+thread_local char DatePartStorage[gs::datetime::PartStorageSize];
 
 void AppendMonth(TextBuilder& out, size_t run, int32_t month) {
   if (run == 1) {

@@ -14,7 +14,7 @@ namespace {
 
 using gs::datetime::TextBuilder;
 
-char TimePartStorage[gs::datetime::PartStorageSize];
+thread_local char TimePartStorage[gs::datetime::PartStorageSize];
 
 void AppendDesignator(TextBuilder& out, size_t run, uint16_t hours) {
   char designator[80];

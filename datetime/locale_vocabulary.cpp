@@ -1,6 +1,6 @@
 // The user's date order, date and time patterns and day and month names, read from the
 // locale on every call (nothing read is kept, so a change of settings applies at once).
-// Each text operation owns one storage that its next call overwrites.
+// Each text operation owns one storage per thread that its next call on the thread overwrites.
 #include "datetime/locale_vocabulary.h"
 
 #include <cstdint>
@@ -17,12 +17,12 @@ using gs::datetime::TextBuilder;
 // A separator of up to 3 characters fits the 4-byte read. The date pattern then has at most
 // 12 characters; the time pattern, with three separators, at most 17, so its storage holds 20.
 constexpr int SeparatorReadLength = 4;
-char DatePatternStorage[16];
-char TimePatternStorage[20];
-char AbbrevDayStorage[16];
-char FullDayStorage[32];
-char AbbrevMonthStorage[16];
-char FullMonthStorage[32];
+thread_local char DatePatternStorage[16];
+thread_local char TimePatternStorage[20];
+thread_local char AbbrevDayStorage[16];
+thread_local char FullDayStorage[32];
+thread_local char AbbrevMonthStorage[16];
+thread_local char FullMonthStorage[32];
 
 int ReadLocale(uint32_t lctype, char* buffer, int length) {
   return GsGetLocaleInfo(GS_LOCALE_USER_DEFAULT, lctype, buffer, length);
@@ -59,8 +59,8 @@ struct PatternSource {
     std::memcpy(separator, nowSeparator, SeparatorReadLength);
   }
 };
-PatternSource DatePatternSource;
-PatternSource TimePatternSource;
+thread_local PatternSource DatePatternSource;
+thread_local PatternSource TimePatternSource;
 
 // A name the locale cannot give, or that does not fit the storage, leaves the empty text.
 const char* ReadName(uint32_t lctype, char* storage, int size) {

@@ -85,6 +85,45 @@ GS_API int32_t GS_WINAPI TBW_GetLastNotes(int32_t variable, int32_t* textsCut, i
 GS_API int32_t GS_WINAPI TBW_GetLastNote(int32_t index, int32_t* variable, char* text,
                                          int32_t size);
 
+/* ---- What this engine allows beyond one record at a time -------------------------------- */
+
+/* The calls of records in lanes. A host that fills records on several threads at once:
+   begin(handle, blocks, inFlight) once, before any record, for blocks of consecutive records
+   numbered from 0, at most inFlight of them filled or waiting at once (1 to 1024); then on
+   each of its threads openBlock(handle, block, firstRecord) (the number of the block's first
+   record, from 0), which waits for room and gives the block's
+   lane (or a negative value once the run has stopped before it: the thread stops), the values
+   of each record by lane as TBW_SetVarData, TBW_SetVarString and TBW_SetVarMissing take them,
+   writeRecord(handle, lane) after each record (negative: the run has stopped, the thread stops
+   filling), and closeBlock(handle, lane, endsRun) after the block's last record, endsRun
+   non-zero when the host met a failure at the record after it; every block opened is closed.
+   Meanwhile end(handle), on the thread that called begin, writes the blocks in order as
+   TBW_WriteRecord would have written their records one at a time, and returns once all are
+   written (0), a block that ends the run is written (1), or a record failed (the negative
+   code and message TBW_WriteRecord would have given; TBW_CloseFiles then throws the output
+   away). Nothing of a block after the one that ends the run reaches the file. */
+typedef struct TbwLaneCalls {
+  int32_t size; /* sizeof(TbwLaneCalls), set by the caller */
+  int32_t(GS_WINAPI* begin)(int32_t handle, int32_t blocks, int32_t inFlight);
+  int32_t(GS_WINAPI* openBlock)(int32_t handle, int32_t block, int32_t firstRecord);
+  int32_t(GS_WINAPI* setData)(int32_t handle, int32_t lane, int32_t index, const void* data);
+  int32_t(GS_WINAPI* setString)(int32_t handle, int32_t lane, int32_t index, const char* text);
+  int32_t(GS_WINAPI* setMissing)(int32_t handle, int32_t lane, int32_t index);
+  int32_t(GS_WINAPI* writeRecord)(int32_t handle, int32_t lane);
+  int32_t(GS_WINAPI* closeBlock)(int32_t handle, int32_t lane, int32_t endsRun);
+  int32_t(GS_WINAPI* end)(int32_t handle);
+  /* An error cell's text, as TBW_SetVarError hands it. */
+  int32_t(GS_WINAPI* setError)(int32_t handle, int32_t lane, int32_t index, const char* text);
+} TbwLaneCalls;
+
+#define TBW_ALLOWS_LANES 1
+/* What the engine allows for the output open in handle, before its first record:
+   TBW_ALLOWS_LANES when its records may be handed over in lanes (csv, tab, txt, dBase and
+   Paradox), with the calls in *calls when calls is not null and calls->size is large enough;
+   0 when they go one at a time (or a record has been begun already). A host's own engine may
+   lack this function: a host then hands over records one at a time. */
+GS_API int32_t GS_WINAPI TBW_Capabilities(int32_t handle, TbwLaneCalls* calls);
+
 GS_EXTERN_C_END
 
 #endif

@@ -42,51 +42,77 @@ void CountCell(CellRecord& record, Counts& c) {
 
 }  // namespace
 
-int32_t ClassifyColumn(GsSheet sheet, int32_t firstRow, int32_t lastRow, int32_t* type,
-                       int32_t column, int32_t format) {
+ColumnScan ScanColumn(GsSheet sheet, int32_t firstRow, int32_t lastRow, int32_t column,
+                      int32_t format) {
   Counts c;
+  ColumnScan scan;
   if (firstRow > lastRow) {
-    *type = kColumnString;
-    return 1;
+    scan.type = kColumnString;
+    return scan;
   }
   CellRecord record;
   // 64-bit row counter: lastRow may be INT32_MAX.
   for (int64_t row = firstRow; row <= lastRow; ++row) {
-    if (ReadCell(sheet, &record, column, static_cast<int32_t>(row), 1, 0) != 0) return 0;
+    if (ReadCell(sheet, &record, column, static_cast<int32_t>(row), 1, 0) != 0) {
+      scan.readFailed = true;
+      return scan;
+    }
     if (IsPassedOver(CellKindOf(record))) continue;
     CountCell(record, c);
     // The type is settled: the rows below are not read.
     if (c.texts > 0 || c.others > 0) {
-      *type = kColumnString;
-      return 1;
+      scan.type = kColumnString;
+      return scan;
     }
     if (c.numbers > 0 && c.dates > 0) {
-      *type = kColumnNumeric;
-      return 1;
+      scan.type = kColumnNumeric;
+      return scan;
     }
   }
   if (c.allSkipped) {
-    *type = kColumnString;
+    scan.type = kColumnString;
   } else if (c.numbers > 0) {
-    *type = kColumnNumeric;
+    scan.type = kColumnNumeric;
   } else if (!IsParadoxOrDbase(format) || c.times == 0) {
-    *type = kColumnDate;
+    scan.type = kColumnDate;
   } else if (c.times >= c.dates) {
-    *type = kColumnString;  // every date has a time: written as text to keep it
-  } else if (MixedTimeConfirmed != 0 || MixedTimeQuestion()) {
-    *type = kColumnDate;
+    scan.type = kColumnString;  // every date has a time: written as text to keep it
   } else {
-    return 0;
+    scan.asks = true;
   }
+  return scan;
+}
+
+int32_t DecideColumn(const ColumnScan& scan, int32_t* type) {
+  if (scan.readFailed) return 0;
+  if (!scan.asks) {
+    *type = scan.type;
+    return 1;
+  }
+  if (MixedTimeConfirmed == 0 && !MixedTimeQuestion()) return 0;
+  *type = kColumnDate;
   return 1;
+}
+
+int32_t ClassifyColumn(GsSheet sheet, int32_t firstRow, int32_t lastRow, int32_t* type,
+                       int32_t column, int32_t format) {
+  return DecideColumn(ScanColumn(sheet, firstRow, lastRow, column, format), type);
 }
 
 int32_t ClassifyColumns(GsSheet sheet, std::vector<int32_t>& list, int32_t firstRow,
                         int32_t lastRow, int32_t firstColumn, int32_t lastColumn, int32_t format) {
+  // Read on several threads where the worksheet library allows it; decided in column order
+  // all the same, so the questions and the end are those of one column after another.
+  std::vector<ColumnScan> scans;
+  const bool scanned =
+      ScanColumnsInLanes(sheet, firstRow, lastRow, firstColumn, lastColumn, format, scans);
   for (int64_t column = firstColumn; column <= lastColumn; ++column) {
     int32_t type = 0;
-    if (ClassifyColumn(sheet, firstRow, lastRow, &type, static_cast<int32_t>(column), format) == 0)
-      return 0;
+    const int32_t done =
+        scanned ? DecideColumn(scans[static_cast<size_t>(column - firstColumn)], &type)
+                : ClassifyColumn(sheet, firstRow, lastRow, &type, static_cast<int32_t>(column),
+                                 format);
+    if (done == 0) return 0;
     list.push_back(type);
   }
   return 1;

@@ -11,6 +11,7 @@
 #include "export/format_code.h"
 #include "export/gridsend.h"
 #include "export/messages.h"
+#include "export/record_lanes.h"
 #include "export/select_output_format.h"
 #include "outside/engine.h"
 #include "outside/error_cells.h"
@@ -74,30 +75,25 @@ bool DeclareVariables(Run& run, std::string& message) {
 // missing.
 void HandOver(const Run& run, int32_t k, int32_t result, CellRecord& record, const char* text,
               char* buffer, const double& number) {
-  if (run.allStrings != 0) {
-    TBW_SetVarString(run.handle, k, text);
-    return;
-  }
-  if (result == kConvertMissing && run.errorCells.Available() &&
+  if (run.allStrings == 0 && result == kConvertMissing && run.errorCells.Available() &&
       run.errorCells.getCellError(&record, buffer, kCellTextSize) == 1) {
     run.errorCells.setVarError(run.handle, k, buffer);
     return;
   }
-  switch (result) {
-    case kConvertNumber: TBW_SetVarData(run.handle, k, &number); break;
-    case kConvertText:
-      // A text variable takes the text as its data. A numeric or date variable would read the
-      // bytes of a text handed as data as a double: give it the text as a text.
-      if (run.types[static_cast<size_t>(k)] == kColumnString) TBW_SetVarData(run.handle, k, text);
-      else TBW_SetVarString(run.handle, k, text);
-      break;
-    default: TBW_SetVarMissing(run.handle, k); break;
+  switch (HandCallFor(run.allStrings, result, run.types[static_cast<size_t>(k)])) {
+    case HandCall::String: TBW_SetVarString(run.handle, k, text); break;
+    case HandCall::NumberData: TBW_SetVarData(run.handle, k, &number); break;
+    case HandCall::TextData: TBW_SetVarData(run.handle, k, text); break;
+    case HandCall::Missing: TBW_SetVarMissing(run.handle, k); break;
   }
 }
 
-enum class LoopEnd { Done, ReadFailed, WriteFailed };
-
 LoopEnd WriteRecords(const Run& run) {
+  LoopEnd end = LoopEnd::Done;
+  const RecordRange range{run.window,   run.sheet,    run.handle, run.colFirst,
+                          run.rowFirst, run.colCount, run.rowCount, run.format,
+                          run.allStrings, &run.types, &run.errorCells};
+  if (WriteRecordsInLanes(range, &end)) return end;
   CellRecord record;
   std::vector<char> buffer(kCellTextSize);  // for every cell of the run
   char* const text = buffer.data();

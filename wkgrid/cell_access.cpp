@@ -69,7 +69,7 @@ int32_t GS_WINAPI ReadCell(GsSheet handle, CellRecord* record, int32_t column, i
                            int32_t /*one*/, int32_t /*zero*/) {
   Sheet* sheet = FindSheet(handle);
   if (sheet == nullptr) return 1;
-  ++sheet->readCount;
+  sheet->readCount.Count();
   if (const ColumnShape* shape = sheet->UniformShape(column); shape != nullptr && row >= 1 &&
                                                               row <= sheet->Rows()) {
     if (record != nullptr)

@@ -74,7 +74,7 @@ bool LoadDelimited(const LoadInput& input, const LoadPlan& plan, bool checkUtf8,
   const LoadTuning& tuning = TheLoadTuning();
   // The processors are counted (a read of /sys) only for a file large enough to scan in parts.
   const unsigned parts = input.Size().value_or(0) >= tuning.partedScanBytes
-                             ? LoadThreads(MaxLoadThreads)
+                             ? LoadThreads(MaxDelimitedThreads)
                              : 1;
   const bool scanned =
       parts > 1

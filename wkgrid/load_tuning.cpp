@@ -2,7 +2,8 @@
 #include "wkgrid/load_tuning.h"
 
 #include <algorithm>
-#include <thread>
+
+#include "platform/module_function.h"
 
 namespace wk {
 
@@ -14,7 +15,7 @@ LoadTuning& TheLoadTuning() {
 unsigned TunedThreads(unsigned most) {
   const unsigned threads = TheLoadTuning().threads;
   if (threads != 0) return threads;
-  return std::min(std::max(1u, std::thread::hardware_concurrency()), most);
+  return std::min(std::max(1u, GsProcessorsAvailable()), most);
 }
 
 ChunkTuning& TheChunkTuning() {
@@ -24,7 +25,7 @@ ChunkTuning& TheChunkTuning() {
 
 unsigned LoadThreads(std::size_t parts) {
   if (parts <= 1) return 1;  // a small file's one piece: no need to count the processors
-  return static_cast<unsigned>(std::min<std::size_t>(TunedThreads(MaxLoadThreads), parts));
+  return static_cast<unsigned>(std::min<std::size_t>(TunedThreads(MaxDelimitedThreads), parts));
 }
 
 }  // namespace wk

@@ -15,14 +15,18 @@ struct LoadTuning {
 };
 
 inline constexpr unsigned MaxLoadThreads = 8;
+// The delimited loader's scan and fill take up to this many (a workbook's parse takes up to
+// twice MaxLoadThreads, spreadsheet/chunked_part.h).
+inline constexpr unsigned MaxDelimitedThreads = 16;
 
 LoadTuning& TheLoadTuning();
 
-// The threads a load may take: the tuning's, else one per processor, at most `most`.
+// The threads a load may take: the tuning's, else one per processor the process may run on,
+// at most `most`.
 unsigned TunedThreads(unsigned most);
 
 // The threads a load uses for `parts` parts of its work: one per processor (or as tuned), at
-// most MaxLoadThreads, at most one per part.
+// most MaxDelimitedThreads, at most one per part.
 unsigned LoadThreads(std::size_t parts);
 
 // How big the chunks of a workbook's XML are (spreadsheet/chunked_part.h). Tests make the

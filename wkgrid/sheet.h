@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "outside/abi.h"
+#include "wkgrid/read_tally.h"
 #include "wkgrid/text_arena.h"
 #include "wkgrid/wkgrid.h"
 
@@ -233,7 +234,7 @@ class Sheet {
 
   WkReadObserver observer = nullptr;
   void* observerContext = nullptr;
-  uint64_t readCount = 0;
+  ReadTally readCount;
 
  private:
   int32_t columns_;

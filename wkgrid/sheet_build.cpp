@@ -192,7 +192,7 @@ int32_t GS_WINAPI WkSetReadObserver(GsSheet handle, WkReadObserver observer, voi
 
 uint64_t GS_WINAPI WkReadCount(GsSheet handle) {
   Sheet* s = FindSheet(handle);
-  return s != nullptr ? s->readCount : 0;
+  return s != nullptr ? s->readCount.Total() : 0;
 }
 
 }  // extern "C"

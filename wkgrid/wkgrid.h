@@ -241,6 +241,16 @@ GS_API int32_t GS_WINAPI WkGetLoadNote(GsSheet sheet, int32_t index, int32_t* co
    writes nothing. */
 GS_API int32_t GS_WINAPI WkGetCellError(CellRecord* record, char* text, int32_t size);
 
+/* ---- What this library allows beyond one thread ------------------------------------------ */
+
+#define WK_ALLOWS_PARALLEL_READS 1
+/* What the library allows on sheet: WK_ALLOWS_PARALLEL_READS when ReadCell, ResolveFormula,
+   GetCellNumber, GetCellText, FormatCellText and GetColumnTitle may be called on it from
+   several threads at once, for as long as nobody changes it (a sheet with a read observer is
+   read on one thread: the observer is the host's); 0 for a sheet that is none. A host's own
+   worksheet library may lack this function: a plug-in then reads on one thread. */
+GS_API int32_t GS_WINAPI WkCapabilities(GsSheet sheet);
+
 GS_EXTERN_C_END
 
 #endif

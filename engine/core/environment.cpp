@@ -48,6 +48,7 @@ TextNotes& EngineHost::textNotes() { return env_.notes; }
 
 void Environment::discardOutput() {
   pipeline.reset();  // stops handing records to the writer
+  lanes.reset();
   // The texts of a record in progress may have lain in the pipeline's batch.
   for (Value& v : values) v = Value{};
   writer.reset();  // then the writer: its scratch files go with it

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/output_file.h"
+#include "engine/core/record_lanes.h"
 #include "engine/core/record_pipeline.h"
 #include "engine/core/spool.h"
 #include "engine/core/text_notes.h"
@@ -95,6 +96,8 @@ class Environment {
   // Once a table is large, its records reach the writer through this; declared after the
   // writer and the output, so it stops before they go.
   std::unique_ptr<RecordPipeline> pipeline;
+  // Where a host that fills records on several threads hands them over (TBW_Capabilities).
+  std::unique_ptr<RecordLanes> lanes;
   uint64_t recordCount = 0;
   Status failure;  // the first failed write; later records and the close report it again
   // What the writer changed in the texts of this output.

@@ -109,6 +109,18 @@ class Writer {
   // Whether laying out a record costs enough that a large table's records are better handed
   // to this writer on a thread of their own (record_pipeline.h) than one call at a time.
   virtual bool worthAPipeline() const { return false; }
+  // Whether the records may be filled in lanes (record_lanes.h): they still reach record()
+  // one at a time and in order, so this only says that filling them on several threads pays.
+  virtual bool takesLanes() const { return false; }
+  // Whether layOutRecord gives a record's bytes as record() would write them, with no state
+  // of the writer changed (no note, no count): lanes then lay records out on their own
+  // threads and only the bytes reach the file in order.
+  virtual bool laysOutInLanes() const { return false; }
+  // Appends the bytes of the record to out; called from several threads at once.
+  virtual Status layOutRecord(std::span<const Value> /*values*/, uint64_t /*recordIndex*/,
+                              std::string& /*out*/) const {
+    return Status::Fail(ErrorCode::Internal, "this writer lays out no records in lanes");
+  }
   // The part of record()'s checks that the values alone decide, made in the caller's thread
   // before a record goes to a pipeline: a record that fails them then fails in the call that
   // writes it, as it does without a pipeline.

@@ -210,6 +210,7 @@ class DbaseWriter final : public Writer, private PieceLayout {
 
   uint64_t recordLimit() const override { return format_.maxRecords; }
   bool worthAPipeline() const override { return true; }
+  bool takesLanes() const override { return true; }
 
   Status finish() override {
     if (!scratch_) return Status::Fail(ErrorCode::Internal, "the table was never begun");

@@ -38,27 +38,37 @@ class DelimitedWriter : public Writer {
     line_.clear();
     for (size_t i = 0; i < variables.size(); ++i) {
       if (i != 0) line_.push_back(delimiter_);
-      putText(variables[i].name);
+      putText(line_, variables[i].name);
     }
-    endLine();
+    endLine(line_, 0);
     return out_->write(line_);
   }
 
   Status record(std::span<const Value> values, uint64_t recordIndex) override {
     line_.clear();
+    if (Status s = layOutRecord(values, recordIndex, line_); !s.ok()) return s;
+    return out_->write(line_);
+  }
+
+  Status layOutRecord(std::span<const Value> values, uint64_t recordIndex,
+                      std::string& line) const override {
+    const size_t start = line.size();
     for (size_t i = 0; i < values.size(); ++i) {
-      if (i != 0) line_.push_back(delimiter_);
+      if (i != 0) line.push_back(delimiter_);
       const Value& v = values[i];
       switch (v.kind) {
         case ValueKind::Missing: break;
-        case ValueKind::Text: putText(v.text); break;
+        case ValueKind::Text: putText(line, v.text); break;
         case ValueKind::Number:
-          if (Status s = putNumber(variables_[i], v.number, recordIndex); !s.ok()) return s;
+          if (Status s = putNumber(line, variables_[i], v.number, recordIndex); !s.ok()) {
+            line.resize(start);
+            return s;
+          }
           break;
       }
     }
-    endLine();
-    return out_->write(line_);
+    endLine(line, start);
+    return Status::Ok();
   }
 
   Status finish() override { return Status::Ok(); }
@@ -66,6 +76,8 @@ class DelimitedWriter : public Writer {
   // Formatting and writing the lines costs as much as setting their values: a large table's
   // lines are made on the pipeline's thread.
   bool worthAPipeline() const override { return true; }
+  bool takesLanes() const override { return true; }
+  bool laysOutInLanes() const override { return true; }
 
   Status screen(std::span<const Value> values, uint64_t recordIndex) const override {
     for (size_t i = 0; i < values.size(); ++i) {
@@ -84,7 +96,7 @@ class DelimitedWriter : public Writer {
                                                        ShortestNumberText(number));
   }
 
-  void putText(std::string_view text) {
+  void putText(std::string& line, std::string_view text) const {
     bool quoted = false;
     for (char c : text) {
       if (special_[static_cast<unsigned char>(c)]) {
@@ -93,35 +105,37 @@ class DelimitedWriter : public Writer {
       }
     }
     if (!quoted) {
-      line_.append(text);
+      line.append(text);
       return;
     }
-    line_.push_back(quote_);
+    line.push_back(quote_);
     for (char c : text) {
-      if (c == quote_) line_.push_back(quote_);
-      line_.push_back(c);
+      if (c == quote_) line.push_back(quote_);
+      line.push_back(c);
     }
-    line_.push_back(quote_);
+    line.push_back(quote_);
   }
 
-  Status putNumber(const Variable& variable, double number, uint64_t recordIndex) {
+  static Status putNumber(std::string& line, const Variable& variable, double number,
+                          uint64_t recordIndex) {
     if (!std::isfinite(number)) return Status::Ok();
     if (variable.type != VarType::Date) {
-      AppendShortestNumber(line_, number);
+      AppendShortestNumber(line, number);
       return Status::Ok();
     }
-    if (!AppendIsoDateValue(line_, number)) return DateFailure(variable, number, recordIndex);
+    if (!AppendIsoDateValue(line, number)) return DateFailure(variable, number, recordIndex);
     return Status::Ok();
   }
 
-  void endLine() {
+  // Ends the line that starts at start.
+  void endLine(std::string& line, size_t start) const {
     // A line with one empty field would read as a blank line, which readers skip: the record
     // would vanish. An empty quoted field keeps it.
-    if (line_.empty() && variables_.size() == 1) {
-      line_.push_back(quote_);
-      line_.push_back(quote_);
+    if (line.size() == start && variables_.size() == 1) {
+      line.push_back(quote_);
+      line.push_back(quote_);
     }
-    line_.append("\r\n");
+    line.append("\r\n");
   }
 
   WriterHost& host_;
@@ -130,7 +144,7 @@ class DelimitedWriter : public Writer {
   char delimiter_ = ',';
   char quote_ = '"';
   std::array<bool, 256> special_{};  // the bytes that make a field quoted
-  std::string line_;  // one line, its storage reused
+  std::string line_;  // one line, its storage reused (record(), begin())
 };
 
 std::unique_ptr<Writer> MakeDelimitedWriter(WriterHost& host) {

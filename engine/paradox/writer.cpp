@@ -107,6 +107,7 @@ class ParadoxWriter final : public Writer, private PieceLayout {
   Status record(std::span<const Value> values, uint64_t recordIndex) override;
   Status finish() override;
   bool worthAPipeline() const override { return true; }
+  bool takesLanes() const override { return true; }
 
  private:
   struct Field {

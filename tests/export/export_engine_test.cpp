@@ -13,6 +13,7 @@
 #include "platform/user_interface.h"
 #include "platform/window_handles.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/export_run_support.h"
 #include "tests/xls/xls_test_support.h"
 #include "wkgrid/wkgrid.h"
 
@@ -20,24 +21,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> boxes;
-
-int Box(void*, const char* text, uint32_t) {
-  boxes.emplace_back(text);
-  return GS_IDOK;
-}
+std::vector<std::string>& boxes = ShownBoxes();
 
 class ExportWithEngine : public ::testing::Test {
  protected:
   void SetUp() override {
     boxes.clear();
-    GsSetMessageBoxHandler(Box, nullptr);
+    GsSetMessageBoxHandler(CatchBox, nullptr);
     window_ = GsCreateWindow();
-    dir_ = fs::temp_directory_path() /
-           ("gridsend_export_engine_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = FreshTestFolder("gridsend_export_engine_");
     MakeSheet();
   }
   void MakeSheet() {

@@ -9,6 +9,7 @@
 
 #include "export/column_typing.h"
 #include "export/gridsend.h"
+#include "export/record_lanes.h"
 #include "export/select_output_format.h"
 #include "outside/own_module.h"
 #include "platform/resource_module.h"
@@ -64,6 +65,26 @@ TEST_F(ExportRun, DelimitedRunCallsInOrderAndHandsEveryCellAsText) {
       "CloseFiles 7", "CloseEnvironment 7 @own", "WaitCursor end"};
   EXPECT_EQ(log(), expected) << Joined(log());
   EXPECT_EQ(GsGetResourceModule(), TheRecorder().keptModule);
+}
+
+TEST_F(ExportRun, AnEngineWithoutLanesGetsEveryCallInOrderWhateverTheTuning) {
+  // The worksheet library is ours and unwatched, so it allows reads on several threads; the
+  // engine double exports no capability, so the run keeps to its calls, one at a time.
+  TestSheet sheet(2, 3);
+  sheet.title(1, "Name").title(2, "Qty").text(1, 1, "a").text(1, 2, "b").text(1, 3, "c");
+  sheet.number(2, 1, 1).number(2, 2, 2).number(2, 3, 3);
+  for (const char* type : {"csv", "db3"}) {
+    ResetRecorder();
+    SetLaneTuning(0, 0);
+    ASSERT_EQ(Export(sheet, 1, 1, 2, 3, type), 1);
+    const Log serial = log();
+    ResetRecorder();
+    SetLaneTuning(8, 1);
+    EXPECT_EQ(Export(sheet, 1, 1, 2, 3, type), 1);
+    EXPECT_EQ(LastRunLanes(), 0);
+    EXPECT_EQ(log(), serial) << Joined(log());
+  }
+  SetLaneTuning(0, 0);
 }
 
 struct ExitCase {

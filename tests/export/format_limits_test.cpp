@@ -20,6 +20,7 @@
 #include "platform/window_handles.h"
 #include "tests/support/engine_notes.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/export_run_support.h"
 #include "tests/xls/xls_test_support.h"
 #include "wkgrid/wkgrid.h"
 
@@ -41,24 +42,15 @@ const Type kTypes[] = {
     {"wrk", 15, 0, 239, true},
 };
 
-std::vector<std::string> boxes;
-
-int Box(void*, const char* text, uint32_t) {
-  boxes.emplace_back(text);
-  return GS_IDOK;
-}
+std::vector<std::string>& boxes = ShownBoxes();
 
 class FormatLimits : public ::testing::Test {
  protected:
   void SetUp() override {
     boxes.clear();
-    GsSetMessageBoxHandler(Box, nullptr);
+    GsSetMessageBoxHandler(CatchBox, nullptr);
     window_ = GsCreateWindow();
-    dir_ = fs::temp_directory_path() /
-           ("gridsend_format_limits_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = FreshTestFolder("gridsend_format_limits_");
     // 300 bytes, 40,000 bytes (the worksheet keeps 32,767 of them), a euro sign, a number.
     sheet_ = WkCreateSheet(4, 2);
     const char* titles[] = {"Short", "Long", "Euro", "Count"};
