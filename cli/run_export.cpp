@@ -10,8 +10,11 @@
 #include "cli/file_type.h"
 #include "cli/host_ui.h"
 #include "cli/interrupts.h"
+#include "cli/load_report.h"
 #include "cli/plugin_entry.h"
 #include "cli/run.h"
+#include "cli/say.h"
+#include "cli/terminal.h"
 #include "platform/file_replace.h"
 #include "platform/window_handles.h"
 #include "wkgrid/wkgrid.h"
@@ -19,8 +22,9 @@
 namespace gs::cli {
 namespace {
 
-int InputError(const std::string& text) {
-  std::fprintf(stderr, "gridsend: %s\n", text.c_str());
+// A refusal of a usage or input error, about file.
+int InputError(const std::string& file, const std::string& text) {
+  SayError(file, text);
   return ExitUsage;
 }
 
@@ -72,7 +76,30 @@ WkLoadSettings SettingsFor(const ExportOptions& o) {
   return s;
 }
 
-void Note(const std::string& text) { std::fprintf(stderr, "note: %s\n", text.c_str()); }
+// A loader's refusal names its file already; any other is given the input's name.
+int LoadError(const std::string& input, const std::string& text) {
+  for (const std::string& name : {input, std::string("standard input")}) {
+    if (text.size() > name.size() + 1 && text.compare(0, name.size() + 2, name + ": ") == 0) {
+      SayError(name, text.substr(name.size() + 2));
+      return ExitUsage;
+    }
+  }
+  return InputError(input, text);
+}
+
+// True for the types written as lines of text, which a terminal may show.
+bool TextType(const std::string& type) {
+  std::string lower;
+  for (char c : type) lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+  return lower == "csv" || lower == "tab" || lower == "txt";
+}
+
+// True when something is at path (a link to nothing too).
+bool Exists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::symlink_status(path, error).type() !=
+         std::filesystem::file_type::not_found && !error;
+}
 
 std::string Title(GsSheet sheet, int32_t column) {
   std::string title(WK_MAX_TEXT_BYTES + 1, '\0');
@@ -82,7 +109,8 @@ std::string Title(GsSheet sheet, int32_t column) {
 }
 
 // What the load decided by itself, where it changes how values read.
-void NoteLoad(const WkLoadReport& report) {
+void NoteLoad(const std::string& input, const WkLoadReport& report) {
+  auto Note = [&input](const std::string& text) { SayNote(input, text); };
   if (report.decimalCommaSniffed != 0) {
     Note("numbers are read with a decimal comma (1.234,5), as every number of this "
          "semicolon-separated file has one");
@@ -100,7 +128,8 @@ void NoteLoad(const WkLoadReport& report) {
 }
 
 // What the format changed, one line per column.
-void NoteExport(GsSheet sheet, int32_t colFirst) {
+void NoteExport(const std::string& output, GsSheet sheet, int32_t colFirst) {
+  auto Note = [&output](const std::string& text) { SayNote(output, text); };
   ColumnNote n;
   const int32_t columns = EngineNote(0, &n);
   for (int32_t i = 0; i < columns; ++i) {
@@ -132,41 +161,50 @@ GsSheet TitlesOnly(GsSheet sheet) {
 
 int RunExport(const ExportOptions& o) {
   InstallInterruptHandlers();
+  SetQuiet(o.quiet);
   const bool toStandardOutput = o.output == "-";
   std::string type;
   if (o.type) {
     auto checked = CheckedFileType(*o.type);
     if (!checked) {
-      return InputError("unknown type '" + *o.type + "'; the types are " + kFileTypeList);
+      return InputError(o.output, "unknown type '" + *o.type + "'; the types are " +
+                                      kFileTypeList);
     }
     type = *checked;
   } else if (toStandardOutput) {
-    return InputError("writing to standard output (-) needs --type");
+    return InputError(o.output, "writing to standard output (-) needs --type");
   } else if (auto fromPath = FileTypeFromPath(o.output)) {
     type = *fromPath;
   } else {
-    return InputError("cannot tell the file type from '" + o.output + "'; give --type (" +
-                      kFileTypeList + ")");
+    return InputError(o.output, "cannot tell the file type from the name; give --type (" +
+                                    std::string(kFileTypeList) + ")");
   }
   std::string path = o.output;
   if (toStandardOutput) {
     const char* standardOutput = GsStandardOutputPath();
     if (standardOutput == nullptr) {
-      return InputError("this build cannot write to standard output; give an output file");
+      return InputError(o.output, "this build cannot write to standard output; give an "
+                                  "output file");
     }
+    // A terminal would take binary bytes as its own controls.
+    if (StdoutIsTerminal() && !TextType(type))
+      return InputError(o.output, "OUTPUT - is a terminal; redirect it or give a file");
     path = standardOutput;
+  } else if (o.noClobber && Exists(o.output)) {
+    SayError(o.output, "exists already, and --no-clobber keeps it");
+    return ExitExportFailed;
   }
   if (o.input != "-" && SameFile(o.input, path)) {
-    return InputError("the output file is the input file: " + o.output);
+    return InputError(o.output, "the output file is the input file: " + o.output);
   }
   std::optional<CellRange> range;
   if (o.range) {
     range = ParseCellRange(*o.range);
-    if (!range) return InputError("'" + *o.range + "' is no range such as A1:C100");
+    if (!range) return InputError(o.input, "'" + *o.range + "' is no range such as A1:C100");
   }
 
   std::string error;
-  if (!BindPlugin(error)) return InputError(error);
+  if (!BindPlugin(error)) return InputError(o.output, error);
 
   Worksheet w;
   const WkLoadSettings settings = SettingsFor(o);
@@ -174,11 +212,12 @@ int RunExport(const ExportOptions& o) {
   report.size = sizeof report;
   char loadError[1024];
   if (!WkLoadFileWith(o.input.c_str(), &settings, &w.sheet, loadError, sizeof loadError, &report))
-    return InputError(loadError);
-  NoteLoad(report);
+    return LoadError(o.input, loadError);
+  if (o.verbose) SayLoadFound(o.input, w.sheet, report, o.header);
+  NoteLoad(o.input, report);
   if (o.strict && report.textsCut > 0) {
-    std::fprintf(stderr, "gridsend: --strict: %lld texts are longer than a worksheet cell holds\n",
-                 static_cast<long long>(report.textsCut));
+    SayError(o.input, "--strict: " + std::to_string(report.textsCut) +
+                          " texts are longer than a worksheet cell holds");
     return ExitExportFailed;
   }
   const GsSheet loaded = w.sheet;
@@ -188,29 +227,29 @@ int RunExport(const ExportOptions& o) {
   Worksheet titlesOnly;
   const bool noRows = rows == 0;
   if (noRows) {
-    if (range) return InputError("'" + o.input + "' has no data rows for --range");
+    if (range) return InputError(o.input, "no data rows for --range");
     titlesOnly.sheet = TitlesOnly(loaded);
-    if (titlesOnly.sheet == 0) return InputError("not enough memory for the worksheet");
+    if (titlesOnly.sheet == 0) return InputError(o.input, "not enough memory for the worksheet");
     rows = 1;
   }
   const GsSheet sheet = noRows ? titlesOnly.sheet : loaded;
   if (!range) range = CellRange{1, 1, columns, rows};
   std::string outside = CheckRangeInside(*range, columns, rows);
-  if (!outside.empty()) return InputError(outside);
+  if (!outside.empty()) return InputError(o.input, outside);
 
   w.window = GsCreateWindow();
-  if (w.window == 0) return InputError("no window handle is left");
+  if (w.window == 0) return InputError(o.output, "no window handle is left");
   GsSetWindowText(w.window, o.input.c_str());
 
   if (o.strict && !SetEngineStrict(true)) {
-    return InputError("--strict: the export engine in use cannot refuse cut texts");
+    return InputError(o.output, "--strict: the export engine in use cannot refuse cut texts");
   }
   if (noRows && !SetEngineRecordLimit(0)) {
-    return InputError("'" + o.input + "' has no data rows, and the export engine in use "
-                      "cannot write a table without records");
+    return InputError(o.input, "no data rows, and the export engine in use cannot write a "
+                               "table without records");
   }
 
-  HostUi ui(o.mixedDates, o.progress);
+  HostUi ui(o.output, o.mixedDates, o.progress);
   int32_t colFirst = std::min(range->col1, range->col2);
   int32_t colLast = std::max(range->col1, range->col2);
   int32_t rowCount = std::max(range->row1, range->row2) - std::min(range->row1, range->row2) + 1;
@@ -218,13 +257,24 @@ int RunExport(const ExportOptions& o) {
 
   uint16_t written = CallExportData(1, 1, w.window, sheet, range->col1, range->row1, range->col2,
                                     range->row2, path.c_str(), type.c_str());
-  if (written == 1) NoteExport(sheet, colFirst);
+  if (written == 1) NoteExport(o.output, sheet, colFirst);
   return written == 1 ? ExitWritten : ExitExportFailed;
+}
+
+int RunProgramVersion() {
+  std::printf("gridsend %s\n", GRIDSEND_RELEASE_TEXT);
+  std::string error;
+  if (!BindPlugin(error)) return ExitWritten;
+  char text[256] = {};
+  uint16_t length = 0;
+  if (CallIdentifyVersion(reinterpret_cast<GsVersionTarget>(text), &length) != 0)
+    std::printf("plug-in: %s\n", text);
+  return ExitWritten;
 }
 
 int RunVersion() {
   std::string error;
-  if (!BindPlugin(error)) return InputError(error);
+  if (!BindPlugin(error)) return InputError("gridsend", error);
   // The plug-in writes at most 66 bytes; the rest is margin.
   char text[256] = {};
   uint16_t length = 0;
