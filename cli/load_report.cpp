@@ -39,7 +39,11 @@ std::string Shown(int32_t delimiter) {
   switch (delimiter) {
     case '\t': return "tab";
     case ' ': return "space";
-    default: return "'" + std::string(1, static_cast<char>(delimiter)) + "'";
+    default: {
+      std::string quoted = "''";
+      quoted.insert(1, 1, static_cast<char>(delimiter));
+      return quoted;
+    }
   }
 }
 
@@ -65,11 +69,11 @@ std::string ColumnKinds(GsSheet sheet, int32_t column) {
   std::string said;
   for (std::size_t k = 0; k < counts.size(); ++k) {
     if (counts[k] == 0) continue;
-    if (!said.empty()) said += ", ";
-    said += kKindNames[k];
-    if (kindsSeen > 1) said += " " + std::to_string(counts[k]);
+    if (!said.empty()) said.append(", ");
+    said.append(kKindNames[k]);
+    if (kindsSeen > 1) said.append(" ").append(std::to_string(counts[k]));
   }
-  if (empty > 0) said += ", " + std::to_string(empty) + " empty";
+  if (empty > 0) said.append(", ").append(std::to_string(empty)).append(" empty");
   return said;
 }
 

@@ -21,8 +21,9 @@ GS_BUILD_PACKAGES=(cmake ninja-build g++ googletest libgtest-dev libgmock-dev li
 GS_READER_PACKAGES=(gnumeric python3 python3-xlrd python3-dbfread python3-dbf pxlib-dev pkg-config
   libdbd-xbase-perl libreoffice-calc-nogui libreoffice-base-drivers)
 # Installing and packaging: the pkg-config host and its make, dpkg-shlibdeps for the Debian
-# package's dependencies, man -w for its manual page, the Win32 zip and its listing.
-GS_SHIP_PACKAGES=(pkg-config make dpkg-dev man-db zip unzip)
+# packages' dependencies, lintian to check them, man -w for the manual page, the Win32 zip
+# and its listing.
+GS_SHIP_PACKAGES=(pkg-config make dpkg-dev man-db zip unzip lintian)
 # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
 GS_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The 32-bit Windows build and Wine to run it.

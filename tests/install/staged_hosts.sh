@@ -57,7 +57,7 @@ LD_DEBUG=files LD_DEBUG_OUTPUT="$work/book-run" \
   "$root/bin/gridsend" export "$work/book.xlsx" "$work/book.csv" --no-progress
 printf 'Item,Amount,Day\r\npears,2.5,2024-01-15\r\nfigs,12,2024-01-16\r\n' | cmp - "$work/book.csv" ||
   fail "the staged command read other cells from a workbook"
-grep -qF "file=$(realpath "$root/$libdir")/libgswkbook.so.$major [0];  generating link map" \
+grep -qF "file=$(realpath "$root/$libdir")/gridsend/libgswkbook.so.$major [0];  generating link map" \
   "$work"/book-run.* ||
   fail "the staged command did not load the staged workbook module"
 
