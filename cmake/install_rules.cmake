@@ -2,8 +2,9 @@
 #
 #   <libdir>/libgridsend.so.1.0.0 ...     the four shared libraries, SONAME <name>.so.<major>
 #   <includedir>/gridsend/gridsend.h      the one include a host starts from
-#   <includedir>/gridsend/<folder>/*.h    the public headers, in their folders, because they
-#                                         include each other as "platform/api.h" and so on
+#   <includedir>/gridsend/<folder>/*.h    the public headers, in their folders; they include
+#                                         each other by relative paths ("../platform/api.h"),
+#                                         so a host needs <includedir> alone
 #   <libdir>/cmake/Gridsend/              find_package(Gridsend): Gridsend::plugin, ::wkgrid,
 #                                         ::engine, ::platform
 #   <libdir>/pkgconfig/gridsend.pc
@@ -44,8 +45,7 @@ endif()
 function(gs_install_library target export_name)
   set_target_properties(${target} PROPERTIES EXPORT_NAME ${export_name})
   target_include_directories(${target} INTERFACE
-    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
-    $<INSTALL_INTERFACE:${GS_INSTALL_INCLUDEDIR}>)
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   if(NOT GRIDSEND_WIN32)
     # libX.so -> libX.so.1 -> libX.so.1.0.0; the SONAME changes with the major version only.
     set_target_properties(${target} PROPERTIES

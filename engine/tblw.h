@@ -1,14 +1,15 @@
 /* The export engine's public interface: environments, the variable dictionary, the output
    file and its records, error texts, the delimited-text settings, and the process-wide
    settings and notes. Every function returns a negative error code on failure
-   (engine/status.h lists them) and never throws.
+   (engine/tblw_codes.h names them, with the format codes) and never throws.
    Compiles as C and as C++. */
 #ifndef GRIDSEND_ENGINE_TBLW_H
 #define GRIDSEND_ENGINE_TBLW_H
 
 #include <stdint.h>
 
-#include "platform/api.h"
+#include "../platform/api.h"
+#include "tblw_codes.h"
 
 GS_EXTERN_C_BEGIN
 

@@ -91,6 +91,20 @@ env "${pc_env[@]}" make -s -f "$here/pkg_config/Makefile" -C "$work/pkg_config" 
 "$work/pkg_config/host" "$work/pkg_config.csv" | tr -d "\r" | tee "$work/pkg_config.out"
 libraries_are_staged "$work/pkg_config.out"
 
+echo "== the installed example host"
+"$here/example_host.sh" "$root" "$work/example" "$stage"
+
+echo "== each installed header alone"
+# With the plain include folder only, as C and as C++, each header compiles by itself.
+(cd "$root/include" && find gridsend -name '*.h' | LC_ALL=C sort) >"$work/headers"
+while read -r header; do
+  printf '#include <%s>\n' "$header" >"$work/alone.c"
+  cc -std=c11 -Wall -Wextra -Werror -fsyntax-only -I"$root/include" "$work/alone.c" ||
+    fail "$header does not compile alone as C"
+  c++ -std=c++20 -Wall -Wextra -Werror -fsyntax-only -I"$root/include" -x c++ "$work/alone.c" ||
+    fail "$header does not compile alone as C++"
+done <"$work/headers"
+
 # The host's commands name nothing in our build tree, and every include folder is staged.
 if grep -qF -- "$tree/" "$work/find_package/build.ninja"; then
   fail "the find_package host was built with paths into $tree"
