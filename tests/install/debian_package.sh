@@ -107,9 +107,8 @@ printf 'Item,Amount,Day\r\npears,2.5,2024-01-15\r\nfigs,12,2024-01-16\r\n' | cmp
 page=$(man -w gridsend)
 [ "$page" = /usr/share/man/man1/gridsend.1.gz ] || fail "man -w gridsend gives '$page'"
 echo "man -w gridsend: $page"
-if [ -x "$here/example_host.sh" ]; then
-  "$here/example_host.sh" /usr "$work/example" || fail "the installed example host"
-fi
+"$here/example_host.sh" /usr "$work/example" || fail "the installed example host"
+"$here/exported_names.sh" /usr "$libdir" "$work/exported_names" || fail "the installed exports"
 
 echo "== dpkg -r"
 dpkg -r "${packages[@]}" >/dev/null

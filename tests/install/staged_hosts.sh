@@ -94,6 +94,9 @@ libraries_are_staged "$work/pkg_config.out"
 echo "== the installed example host"
 "$here/example_host.sh" "$root" "$work/example" "$stage"
 
+echo "== the names each installed library exports"
+"$here/exported_names.sh" "$root" "$libdir" "$work/exported_names"
+
 echo "== each installed header alone"
 # With the plain include folder only, as C and as C++, each header compiles by itself.
 (cd "$root/include" && find gridsend -name '*.h' | LC_ALL=C sort) >"$work/headers"

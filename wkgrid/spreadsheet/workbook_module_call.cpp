@@ -75,7 +75,7 @@ bool ReadWorkbook(int32_t kind, const char* path, const SheetChoice& choice,
   const WkWorkbookEntry entry = Entry(error);
   if (entry == nullptr) return false;
   const WkWorkbookCall call{sizeof(WkWorkbookCall), kind, path, &choice, &plan, out, textsCut,
-                            &error};
+                            &error, &TheModuleServices()};
   if (entry(&call) == 1) return true;
   if (error.empty()) error = "the workbook reader is not of this library's build";
   return false;
