@@ -15,23 +15,23 @@ constexpr std::array<const char*, Kinds> kKindNames = {"numbers", "dates", "date
 
 // The kind a cell's record says, a formula by its value; -1 for an empty cell.
 int KindOf(CellRecord record) {
-  if (record.bytes[CELL_KIND_BYTE] == CELL_KIND_FORMULA) {
+  if (record.bytes[WK_CELL_KIND_BYTE] == WK_CELL_KIND_FORMULA) {
     // A formula resolves in at most a few steps; a chain that does not end is "other".
-    for (int step = 0; step < 4 && record.bytes[CELL_KIND_BYTE] == CELL_KIND_FORMULA; ++step)
+    for (int step = 0; step < 4 && record.bytes[WK_CELL_KIND_BYTE] == WK_CELL_KIND_FORMULA; ++step)
       ResolveFormula(&record);
   }
-  const int kind = record.bytes[CELL_KIND_BYTE];
-  if (kind == CELL_KIND_EMPTY || kind == CELL_KIND_SKIPPED) return -1;
-  if (kind == CELL_KIND_NUMBER) {
-    if (record.bytes[CELL_FORMAT_CATEGORY_BYTE] != FORMAT_CATEGORY_DATE) return Numbers;
-    switch (record.bytes[CELL_DATE_KIND_BYTE]) {
-      case DATE_KIND_TIME: return Times;
-      case DATE_KIND_DATE_TIME: return DateTimes;
+  const int kind = record.bytes[WK_CELL_KIND_BYTE];
+  if (kind == WK_CELL_KIND_EMPTY || kind == WK_CELL_KIND_SKIPPED) return -1;
+  if (kind == WK_CELL_KIND_NUMBER) {
+    if (record.bytes[WK_CELL_FORMAT_CATEGORY_BYTE] != WK_FORMAT_CATEGORY_DATE) return Numbers;
+    switch (record.bytes[WK_CELL_DATE_KIND_BYTE]) {
+      case WK_DATE_KIND_TIME: return Times;
+      case WK_DATE_KIND_DATE_TIME: return DateTimes;
       default: return Dates;
     }
   }
-  if ((kind >= CELL_KIND_TEXT && kind <= CELL_KIND_TEXT_LAST) || kind == CELL_KIND_TEXT_WIDE)
-    return Texts;
+  const bool text = kind >= WK_CELL_KIND_TEXT && kind <= WK_CELL_KIND_TEXT_LAST;
+  if (text || kind == WK_CELL_KIND_TEXT_WIDE) return Texts;
   return Others;
 }
 

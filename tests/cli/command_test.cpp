@@ -293,7 +293,8 @@ TEST_F(Command, ATitleOfBlanks) {
   ProgramResult db = Gridsend({"export", in, Path("out.db")});
   EXPECT_EQ(db.status, 1);
   EXPECT_EQ(db.err,
-            "gridsend: " + Path("out.db") + ": Error: Paradox file format requires column titles.\n");
+            "gridsend: " + Path("out.db") +
+                ": Error: Paradox file format requires column titles.\n");
   EXPECT_FALSE(fs::exists(Path("out.db")));
 }
 

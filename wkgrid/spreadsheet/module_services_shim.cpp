@@ -15,7 +15,8 @@ const ModuleServices* services = nullptr;
 
 const ModuleServices& Services() {
   // Every call into the module sets the table first; a call without it is a fault of ours.
-  if (services == nullptr) throw std::logic_error("the workbook module was called without its table");
+  if (services == nullptr)
+    throw std::logic_error("the workbook module was called without its table");
   return *services;
 }
 
@@ -48,8 +49,8 @@ std::string GeneratedDisplay(double number, uint8_t formatCategory, uint8_t date
 std::string StoredFileText(std::string_view utf8, bool* cut) {
   return Services().storedFileText(utf8, cut);
 }
-bool ResolveTextColumns(TypingRules& rules, const std::vector<std::string>& titles,
-                        int64_t columns, std::string& error) {
+bool ResolveTextColumns(TypingRules& rules, const std::vector<std::string>& titles, int64_t columns,
+                        std::string& error) {
   return Services().resolveTextColumns(rules, titles, columns, error);
 }
 int32_t PickSheet(const SheetChoice& choice, const std::vector<std::string>& names,
