@@ -16,12 +16,8 @@ mkdir -p "$2"
 out=$(cd "$2" && pwd)
 fail() { echo "debian packages: $*" >&2; exit 1; }
 
-cache() { sed -n "s/^$1:[A-Z]*=//p" "$tree/CMakeCache.txt"; }
-[ "$(cache CMAKE_INSTALL_PREFIX)" = /usr ] || fail "$tree is not configured for /usr"
-libdir=$(cache CMAKE_INSTALL_LIBDIR)
-version=$(cache CMAKE_PROJECT_VERSION)
-release=${version%.*}
-major=${version%%.*}
+. "$here/../tree_settings.sh"
+[ "$prefix" = /usr ] || fail "$tree is not configured for /usr"
 maintainer=$(cache GRIDSEND_MAINTAINER)
 arch=$(dpkg --print-architecture)
 lib_package=libgridsend$major

@@ -10,12 +10,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 tree=$(cd "$1" && pwd)
 fail() { echo "debian package: $*" >&2; exit 1; }
 
-cache() { sed -n "s/^$1:[A-Z]*=//p" "$tree/CMakeCache.txt"; }
-[ "$(cache CMAKE_INSTALL_PREFIX)" = /usr ] || fail "$tree is not configured for /usr"
-libdir=$(cache CMAKE_INSTALL_LIBDIR)
-version=$(cache CMAKE_PROJECT_VERSION)
-release=${version%.*}
-major=${version%%.*}
+. "$here/../../cmake/tree_settings.sh"
+[ "$prefix" = /usr ] || fail "$tree is not configured for /usr"
 arch=$(dpkg --print-architecture)
 [ "$(id -u)" = 0 ] || fail "dpkg -i needs root"
 packages=("libgridsend$major" libgridsend-dev gridsend)

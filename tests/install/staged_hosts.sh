@@ -12,12 +12,7 @@ mkdir -p "$work"
 work=$(cd "$work" && pwd)
 fail() { echo "staged install: $*" >&2; exit 1; }
 
-cache() { sed -n "s/^$1:[A-Z]*=//p" "$tree/CMakeCache.txt"; }
-prefix=$(cache CMAKE_INSTALL_PREFIX)
-libdir=$(cache CMAKE_INSTALL_LIBDIR)
-version=$(cache CMAKE_PROJECT_VERSION)
-release=${version%.*}
-major=${version%%.*}
+. "$here/../../cmake/tree_settings.sh"
 stage="$work/stage"
 root="$stage$prefix"
 
