@@ -160,7 +160,7 @@ GsSheet TitlesOnly(GsSheet sheet) {
 }  // namespace
 
 int RunExport(const ExportOptions& o) {
-  InstallInterruptHandlers();
+  InstallInterruptHandlers(o.output);
   SetQuiet(o.quiet);
   const bool toStandardOutput = o.output == "-";
   std::string type;
