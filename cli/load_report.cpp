@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "cli/plugin_entry.h"
 #include "cli/say.h"
 
 namespace gs::cli {
@@ -100,6 +101,24 @@ void SayLoadFound(const std::string& input, GsSheet sheet, const WkLoadReport& r
     GetColumnTitle(sheet, c, title.data());
     SayVerbose(input, "column " + std::to_string(c) + " \"" + title.c_str() + "\": " +
                           ColumnKinds(sheet, c));
+  }
+}
+
+void SayFieldsChosen(const std::string& output, GsSheet sheet, int32_t colFirst) {
+  FieldChoice field;
+  const int32_t fields = EngineField(0, &field);
+  std::string title(WK_MAX_TEXT_BYTES + 1, '\0');
+  for (int32_t i = 0; i < fields; ++i) {
+    if (EngineField(i, &field) < 0) return;
+    GetColumnTitle(sheet, colFirst + i, title.data());
+    std::string line = "column " + std::to_string(colFirst + i) + " \"" + title.c_str() +
+                       "\": field " + std::string(1, static_cast<char>(field.type)) +
+                       ", width " + std::to_string(field.width);
+    if (field.decimals > 0) {
+      line.append(", ").append(std::to_string(field.decimals));
+      line.append(field.decimals == 1 ? " decimal" : " decimals");
+    }
+    SayVerbose(output, line);
   }
 }
 

@@ -25,4 +25,8 @@ int32_t EngineNote(int32_t column, ColumnNote* note) {
   return TBW_GetLastNotes(column, &note->textsCut, &note->cutTo, &note->charsReplaced);
 }
 
+int32_t EngineField(int32_t column, FieldChoice* field) {
+  return TBW_GetLastField(column, &field->type, &field->width, &field->decimals);
+}
+
 }  // namespace gs::cli

@@ -30,6 +30,15 @@ struct ColumnNote {
 };
 // The number of columns of the last export closed, or -1; the note of one of them.
 int32_t EngineNote(int32_t column, ColumnNote* note);
+// The field the engine fitted to a column of the last export closed (dBase, Paradox): its
+// type letter, width and decimals. The number of fields, or -1 (another format, or an engine
+// that does not say).
+struct FieldChoice {
+  int32_t type = 0;
+  int32_t width = 0;
+  int32_t decimals = 0;
+};
+int32_t EngineField(int32_t column, FieldChoice* field);
 
 }  // namespace gs::cli
 

@@ -144,4 +144,11 @@ int32_t EngineNote(int32_t column, ColumnNote* note) {
   return get(column, &note->textsCut, &note->cutTo, &note->charsReplaced);
 }
 
+int32_t EngineField(int32_t column, FieldChoice* field) {
+  auto get = EngineCall<int32_t(__stdcall*)(int32_t, int32_t*, int32_t*, int32_t*)>(
+      "TBW_GetLastField");
+  if (get == nullptr) return -1;
+  return get(column, &field->type, &field->width, &field->decimals);
+}
+
 }  // namespace gs::cli

@@ -257,6 +257,7 @@ int RunExport(const ExportOptions& o) {
 
   uint16_t written = CallExportData(1, 1, w.window, sheet, range->col1, range->row1, range->col2,
                                     range->row2, path.c_str(), type.c_str());
+  if (written == 1 && o.verbose) SayFieldsChosen(o.output, sheet, colFirst);
   if (written == 1) NoteExport(o.output, sheet, colFirst);
   return written == 1 ? ExitWritten : ExitExportFailed;
 }

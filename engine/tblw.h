@@ -68,6 +68,15 @@ GS_API int32_t GS_WINAPI TBW_SetRecordLimit(int32_t limit);
 GS_API int32_t GS_WINAPI TBW_GetLastNotes(int32_t variable, int32_t* textsCut, int32_t* cutTo,
                                           int32_t* charsReplaced);
 
+/* The fields of the last export whose file TBW_CloseFiles put in place, where the format fits
+   them to the data (dBase II and III, Paradox; kept and forgotten as the notes above): for
+   variable, the field's type letter as the format writes it (dBase 'C' 'N' 'D', Paradox 'A'
+   'N' 'D'), its width in bytes and its decimals. Null pointers are not written; a variable
+   outside the export gives zeros. Returns the number of fields, or -1 when none are kept
+   (another format, or no such export). */
+GS_API int32_t GS_WINAPI TBW_GetLastField(int32_t variable, int32_t* type, int32_t* width,
+                                          int32_t* decimals);
+
 GS_EXTERN_C_END
 
 #endif

@@ -1,8 +1,10 @@
-// TBW_SetStrict, TBW_SetRecordLimit and TBW_GetLastNotes: the process-wide calls.
+// TBW_SetStrict, TBW_SetRecordLimit, TBW_GetLastNotes and TBW_GetLastField: the process-wide
+// calls.
 #include <algorithm>
 #include <cstdint>
 
 #include "engine/core/export_settings.h"
+#include "engine/core/field_layout.h"
 #include "engine/core/status.h"
 #include "engine/tblw.h"
 
@@ -36,6 +38,20 @@ GS_API int32_t GS_WINAPI TBW_GetLastNotes(int32_t variable, int32_t* textsCut, i
     return count;
   } catch (...) {
     return -1;  // a lock that cannot be taken: as if nothing were kept
+  }
+}
+
+GS_API int32_t GS_WINAPI TBW_GetLastField(int32_t variable, int32_t* type, int32_t* width,
+                                          int32_t* decimals) {
+  try {
+    tblw::FieldLayout field;
+    const int32_t count = tblw::KeptLayout(variable, &field);
+    if (type != nullptr) *type = static_cast<unsigned char>(field.type);
+    if (width != nullptr) *width = field.width;
+    if (decimals != nullptr) *decimals = field.decimals;
+    return count;
+  } catch (...) {
+    return -1;
   }
 }
 

@@ -386,6 +386,18 @@ TEST_F(Command, VerboseSaysWhatTheLoadFound) {
   EXPECT_EQ(both.status, 0);
   EXPECT_EQ(both.err.find("note:"), std::string::npos) << both.err;
   EXPECT_NE(both.err.find("column 1 \"n\": numbers"), std::string::npos) << both.err;
+
+  // Where the format fits its fields to the data, -v says each one after the export.
+  std::string small = Write("small.csv", "id,name\n7,alpha\n-12.5,be\n");
+  ProgramResult dbf = Gridsend({"export", small, Path("out.dbf"), "-qv"});
+  ASSERT_EQ(dbf.status, 0) << dbf.err;
+  const std::string to = "gridsend: " + Path("out.dbf") + ": ";
+  EXPECT_NE(dbf.err.find(to + "column 1 \"id\": field N, width 5, 1 decimal\n" + to +
+                         "column 2 \"name\": field C, width 5\n"),
+            std::string::npos)
+      << dbf.err;
+  ProgramResult csv = Gridsend({"export", small, Path("out.csv"), "-v"});
+  EXPECT_EQ(csv.err.find("field"), std::string::npos) << csv.err;
 }
 
 // --no-clobber refuses a target that exists, whatever it is, and leaves it as it was.
