@@ -131,8 +131,9 @@ const option kExportOptions[] = {
     {"mixed-dates", required_argument, nullptr, OptMixedDates},
     {nullptr, 0, nullptr, 0},
 };
-// ':' first: a missing value is told apart from an unknown option.
-constexpr const char* kExportShort = ":t:e:d:s:r:qvhV";
+// '-' first: operands come back in their place (code 1), whatever POSIXLY_CORRECT says, so
+// options may follow them; then ':': a missing value is told apart from an unknown option.
+constexpr const char* kExportShort = "-:t:e:d:s:r:qvhV";
 
 // How a user wrote the option whose getopt value is val: "-t/--type" or "--text".
 std::string OptionName(int val) {
@@ -225,8 +226,7 @@ bool Apply(int opt, const std::string& value, Invocation& inv, std::string& erro
   return true;
 }
 
-// The options and operands of `export`, in any order (getopt_long's permutation; "--" ends
-// the options).
+// The options and operands of `export`, in any order ("--" ends the options).
 bool ParseExport(const std::vector<std::string>& args, Invocation& inv, std::string& error) {
   std::vector<std::string> copies(args.begin(), args.end());
   std::vector<char*> argv;
@@ -236,11 +236,14 @@ bool ParseExport(const std::vector<std::string>& args, Invocation& inv, std::str
   // A fresh scan each call (glibc and MinGW restart at optind 0); no messages of getopt's own.
   optind = 0;
   opterr = 0;
-  int index = -1;
+  std::vector<std::string> operands;
   for (;;) {
-    index = -1;
-    const int opt = getopt_long(argc, argv.data(), kExportShort, kExportOptions, &index);
+    const int opt = getopt_long(argc, argv.data(), kExportShort, kExportOptions, nullptr);
     if (opt == -1) break;
+    if (opt == 1) {
+      operands.emplace_back(optarg);
+      continue;
+    }
     if (opt == ':') {
       error = "option " + OptionName(optopt) + " needs a value";
       return false;
@@ -251,8 +254,9 @@ bool ParseExport(const std::vector<std::string>& args, Invocation& inv, std::str
       // taken only where optopt is none or that option's own value.)
       const std::string before = optind > 0 && optind <= argc ? argv[optind - 1] : "";
       const std::string beforeName = before.substr(0, before.find('='));
-      const bool isLong = before.rfind("--", 0) == 0 &&
-                          (optopt == 0 || OptionName(optopt).find(beforeName) != std::string::npos);
+      const bool isLong =
+          before.rfind("--", 0) == 0 &&
+          (optopt == 0 || OptionName(optopt).find(beforeName) != std::string::npos);
       if (!isLong) {
         error = std::string("unknown option '-") + static_cast<char>(optopt) + "'";
       } else {
@@ -270,7 +274,8 @@ bool ParseExport(const std::vector<std::string>& args, Invocation& inv, std::str
     if (!Apply(opt, optarg != nullptr ? optarg : "", inv, error)) return false;
     if (inv.command != Command::Export) return true;
   }
-  std::vector<std::string> operands(argv.begin() + optind, argv.end() - 1);
+  // What follows "--".
+  for (int i = optind; i < argc; ++i) operands.emplace_back(argv[static_cast<std::size_t>(i)]);
   if (operands.size() != 2) {
     error = operands.size() < 2 ? "export needs INPUT and OUTPUT"
                                 : "export takes INPUT and OUTPUT, not also '" + operands[2] + "'";

@@ -165,6 +165,13 @@ TEST_F(Command, ShortFormsAreTheLongOnes) {
       fs::remove(c.output);
     }
   }
+  // Options after the operands also where the environment asks getopt for POSIX order.
+  ProgramResult posix = RunProgram(GRIDSEND_PROGRAM,
+                                   {"export", in, Path("p.txt"), "-q", "-tcsv", "-elatin1", "-d;",
+                                    "-rB1"},
+                                   {"POSIXLY_CORRECT=1"});
+  EXPECT_EQ(posix.status, 0) << posix.err;
+  EXPECT_EQ(Read(Path("p.txt")), expected);
   // "--" lets an operand start with "-".
   Write("-dash.csv", "a\n1\n");
   const fs::path before = fs::current_path();
