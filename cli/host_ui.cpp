@@ -1,8 +1,11 @@
 #include "cli/host_ui.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <utility>
 
+#include "cli/say.h"
 #include "cli/terminal.h"
 #include "platform/user_interface.h"
 #include "wkgrid/wkgrid.h"
@@ -25,8 +28,12 @@ constexpr auto ProgressInterval = std::chrono::milliseconds(100);
 
 }  // namespace
 
-HostUi::HostUi(MixedDates mixedDates, bool progress)
-    : mixedDates_(mixedDates), progress_(progress), stderrTerminal_(StderrIsTerminal()) {
+HostUi::HostUi(std::string output, MixedDates mixedDates, bool progress)
+    : output_(std::move(output)),
+      mixedDates_(mixedDates),
+      progress_(progress),
+      stderrTerminal_(StderrIsTerminal()),
+      controls_(StderrTakesControls()) {
   GsSetMessageBoxHandler(BoxThunk, this);
   GsSetBeepHandler(BeepThunk, this);
   GsSetWaitCursorHandler(CursorThunk, this);
@@ -52,25 +59,27 @@ void HostUi::Watch(GsSheet sheet, int32_t colFirst, int32_t colLast, int32_t row
 
 int HostUi::MessageBox(const char* text, uint32_t style) {
   ClearProgress();
-  std::string message = text != nullptr ? text : "";
+  const std::string message = OneLine(text != nullptr ? text : "");
   bool question = (style & GS_MB_TYPEMASK) == GS_MB_YESNO;
-  std::fputs(message.c_str(), stderr);
-  if (message.empty() || message.back() != '\n') std::fputc('\n', stderr);
-  if (!question) return GS_IDOK;
+  if (!question) {
+    SayError(output_, message);
+    return GS_IDOK;
+  }
+  // A question answered without asking is a note; one asked is always shown.
   if (mixedDates_ == MixedDates::Yes) {
-    std::fputs("(answered yes by --mixed-dates)\n", stderr);
+    SayNote(output_, message + " (answered yes by --mixed-dates)");
     return GS_IDYES;
   }
   if (mixedDates_ == MixedDates::No) {
-    std::fputs("(answered no by --mixed-dates)\n", stderr);
+    SayNote(output_, message + " (answered no by --mixed-dates)");
     return GS_IDNO;
   }
   if (!StdinIsTerminal()) {
-    std::fputs("(no terminal to ask: answered no; see --mixed-dates)\n", stderr);
+    SayNote(output_, message + " (no terminal to ask: answered no; see --mixed-dates)");
     return GS_IDNO;
   }
   for (;;) {
-    std::fputs("[y/n] ", stderr);
+    std::fprintf(stderr, "gridsend: %s: %s [y/n] ", output_.c_str(), message.c_str());
     std::fflush(stderr);
     std::string line;
     if (!ReadAnswerLine(line)) return GS_IDNO;
@@ -80,7 +89,7 @@ int HostUi::MessageBox(const char* text, uint32_t style) {
 }
 
 void HostUi::Beep() {
-  if (stderrTerminal_) {
+  if (controls_) {
     std::fputc('\a', stderr);
     std::fflush(stderr);
   }
@@ -117,21 +126,36 @@ void HostUi::ShowProgress(bool force) {
   auto now = std::chrono::steady_clock::now();
   if (!force && lineShown_ && now - lastShown_ < ProgressInterval) return;
   lastShown_ = now;
+  char line[128];
   if (writing_) {
-    std::fprintf(stderr, "\rwriting: row %lld of %d\x1b[K", static_cast<long long>(rowsWritten_),
-                 rowCount_);
+    std::snprintf(line, sizeof line, "writing: row %lld of %d",
+                  static_cast<long long>(rowsWritten_), rowCount_);
   } else {
-    std::fprintf(stderr, "\rtyping column %d of %d: %lld rows read\x1b[K",
-                 typingColumn_ - colFirst_ + 1, colLast_ - colFirst_ + 1,
-                 static_cast<long long>(typingRows_));
+    std::snprintf(line, sizeof line, "typing column %d of %d: %lld rows read",
+                  typingColumn_ - colFirst_ + 1, colLast_ - colFirst_ + 1,
+                  static_cast<long long>(typingRows_));
   }
+  const std::size_t length = std::strlen(line);
+  if (controls_) {
+    std::fprintf(stderr, "\r%s\x1b[K", line);
+  } else {
+    // Blanks over what a longer line before left.
+    const int pad = lineLength_ > length ? static_cast<int>(lineLength_ - length) : 0;
+    std::fprintf(stderr, "\r%s%*s", line, pad, "");
+  }
+  lineLength_ = length;
   std::fflush(stderr);
   lineShown_ = true;
 }
 
 void HostUi::ClearProgress() {
   if (!lineShown_) return;
-  std::fputs("\r\x1b[K", stderr);
+  if (controls_) {
+    std::fputs("\r\x1b[K", stderr);
+  } else {
+    std::fprintf(stderr, "\r%*s\r", static_cast<int>(lineLength_), "");
+  }
+  lineLength_ = 0;
   std::fflush(stderr);
   lineShown_ = false;
 }

@@ -15,7 +15,8 @@ namespace gs::cli {
 
 class HostUi {
  public:
-  HostUi(MixedDates mixedDates, bool progress);
+  // output: the file the plug-in's messages concern.
+  HostUi(std::string output, MixedDates mixedDates, bool progress);
   ~HostUi();  // uninstalls the handlers
   HostUi(const HostUi&) = delete;
   HostUi& operator=(const HostUi&) = delete;
@@ -32,9 +33,12 @@ class HostUi {
   void ShowProgress(bool force);
   void ClearProgress();
 
+  std::string output_;
   MixedDates mixedDates_;
   bool progress_;
   bool stderrTerminal_;
+  bool controls_;                // the terminal takes control sequences
+  std::size_t lineLength_ = 0;   // of the progress line shown, to blank it without them
   GsSheet sheet_ = 0;
   int32_t colFirst_ = 0, colLast_ = 0, rowCount_ = 0;
   int waitDepth_ = 0;

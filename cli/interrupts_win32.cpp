@@ -5,6 +5,6 @@
 
 namespace gs::cli {
 
-void InstallInterruptHandlers() {}
+void InstallInterruptHandlers(const std::string&) {}
 
 }  // namespace gs::cli

@@ -20,6 +20,9 @@ struct ExportOptions {
   bool header = true;
   MixedDates mixedDates = MixedDates::Ask;
   bool progress = true;
+  bool quiet = false;      // -q: no progress and no notes; errors still said
+  bool verbose = false;    // -v: what the load found and the engine chose
+  bool noClobber = false;  // an existing OUTPUT is refused
   // How INPUT is read.
   InputType inputType = InputType::ByName;
   std::optional<std::string> encoding;
@@ -36,19 +39,21 @@ struct ExportOptions {
   bool strict = false;
 };
 
-enum class Command { Export, Version, Help };
+enum class Command { Export, Version, ProgramVersion, Help };
 
 struct Invocation {
   Command command = Command::Help;
   ExportOptions exportOptions;
 };
 
-// Parses argv[1..]. On a usage error returns nullopt and sets error.
+// Parses argv[1..]. On a usage error returns nullopt and sets error (one line).
 std::optional<Invocation> ParseArguments(const std::vector<std::string>& args,
                                          std::string& error);
 
-// The help text, for --help and after a usage error.
+// The help text, for --help.
 const char* UsageText();
+// The line said after a usage error, in place of the whole help.
+inline constexpr const char* kTryHelp = "try 'gridsend --help'";
 
 }  // namespace gs::cli
 

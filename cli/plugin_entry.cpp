@@ -28,4 +28,8 @@ int32_t EngineNote(int32_t index, int32_t& variable, std::string& text) {
   return count;
 }
 
+int32_t EngineField(int32_t column, FieldChoice* field) {
+  return TBW_GetLastField(column, &field->type, &field->width, &field->decimals);
+}
+
 }  // namespace gs::cli

@@ -28,6 +28,15 @@ inline constexpr int32_t kNoteBytes = 4096;
 // The number of notes of the last export closed, or -1; the note at index in text, with its
 // variable (from 0; -1 for the file as a whole) in variable.
 int32_t EngineNote(int32_t index, int32_t& variable, std::string& text);
+// The field the engine fitted to a column of the last export closed (dBase, Paradox): its
+// type letter, width and decimals. The number of fields, or -1 (another format, or an engine
+// that does not say).
+struct FieldChoice {
+  int32_t type = 0;
+  int32_t width = 0;
+  int32_t decimals = 0;
+};
+int32_t EngineField(int32_t column, FieldChoice* field);
 
 }  // namespace gs::cli
 

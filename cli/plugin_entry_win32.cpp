@@ -149,4 +149,11 @@ int32_t EngineNote(int32_t index, int32_t& variable, std::string& text) {
   return count;
 }
 
+int32_t EngineField(int32_t column, FieldChoice* field) {
+  auto get = EngineCall<int32_t(__stdcall*)(int32_t, int32_t*, int32_t*, int32_t*)>(
+      "TBW_GetLastField");
+  if (get == nullptr) return -1;
+  return get(column, &field->type, &field->width, &field->decimals);
+}
+
 }  // namespace gs::cli

@@ -8,7 +8,7 @@ int Run(const std::vector<std::string>& args) {
   std::string error;
   auto invocation = ParseArguments(args, error);
   if (!invocation) {
-    std::fprintf(stderr, "gridsend: %s\n%s", error.c_str(), UsageText());
+    std::fprintf(stderr, "gridsend: %s\n%s\n", error.c_str(), kTryHelp);
     return ExitUsage;
   }
   switch (invocation->command) {
@@ -17,6 +17,8 @@ int Run(const std::vector<std::string>& args) {
       return ExitWritten;
     case Command::Version:
       return RunVersion();
+    case Command::ProgramVersion:
+      return RunProgramVersion();
     case Command::Export:
       return RunExport(invocation->exportOptions);
   }

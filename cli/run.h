@@ -15,7 +15,10 @@ inline constexpr int ExitUsage = 2;
 
 int Run(const std::vector<std::string>& args);
 int RunExport(const ExportOptions& options);
+// `gridsend version`: the plug-in's version text.
 int RunVersion();
+// `gridsend --version`: "gridsend 1.0.0", then the plug-in's version text.
+int RunProgramVersion();
 
 }  // namespace gs::cli
 

@@ -11,8 +11,11 @@
 #include "cli/file_type.h"
 #include "cli/host_ui.h"
 #include "cli/interrupts.h"
+#include "cli/load_report.h"
 #include "cli/plugin_entry.h"
 #include "cli/run.h"
+#include "cli/say.h"
+#include "cli/terminal.h"
 #include "platform/file_replace.h"
 #include "platform/window_handles.h"
 #include "wkgrid/wkgrid.h"
@@ -20,8 +23,9 @@
 namespace gs::cli {
 namespace {
 
-int InputError(const std::string& text) {
-  std::fprintf(stderr, "gridsend: %s\n", text.c_str());
+// A refusal of a usage or input error, about file.
+int InputError(const std::string& file, const std::string& text) {
+  SayError(file, text);
   return ExitUsage;
 }
 
@@ -73,7 +77,30 @@ WkLoadSettings SettingsFor(const ExportOptions& o) {
   return s;
 }
 
-void Note(const std::string& text) { std::fprintf(stderr, "note: %s\n", text.c_str()); }
+// A loader's refusal names its file already; any other is given the input's name.
+int LoadError(const std::string& input, const std::string& text) {
+  for (const std::string& name : {input, std::string("standard input")}) {
+    if (text.size() > name.size() + 1 && text.compare(0, name.size() + 2, name + ": ") == 0) {
+      SayError(name, text.substr(name.size() + 2));
+      return ExitUsage;
+    }
+  }
+  return InputError(input, text);
+}
+
+// True for the types written as lines of text, which a terminal may show.
+bool TextType(const std::string& type) {
+  std::string lower;
+  for (char c : type) lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+  return lower == "csv" || lower == "tab" || lower == "txt";
+}
+
+// True when something is at path (a link to nothing too).
+bool Exists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::symlink_status(path, error).type() !=
+         std::filesystem::file_type::not_found && !error;
+}
 
 std::string Title(GsSheet sheet, int32_t column) {
   std::string title(WK_MAX_TEXT_BYTES + 1, '\0');
@@ -83,7 +110,8 @@ std::string Title(GsSheet sheet, int32_t column) {
 }
 
 // What the load decided by itself, where it changes how values read.
-void NoteLoad(const WkLoadReport& report) {
+void NoteLoad(const std::string& input, const WkLoadReport& report) {
+  auto Note = [&input](const std::string& text) { SayNote(input, text); };
   if (report.decimalCommaSniffed != 0) {
     Note("numbers are read with a decimal comma (1.234,5), as every number of this "
          "semicolon-separated file has one");
@@ -101,7 +129,8 @@ std::string ColumnNamed(GsSheet sheet, int32_t column) {
 
 // What the load changed in the columns colFirst..colLast of sheet (and in the input as a
 // whole), one line each. In strict mode the first change refuses the export instead: false.
-bool NoteLoadChanges(GsSheet sheet, int32_t colFirst, int32_t colLast, bool strict) {
+bool NoteLoadChanges(const std::string& input, GsSheet sheet, int32_t colFirst, int32_t colLast,
+                     bool strict) {
   char text[kNoteBytes];
   const int32_t count = WkGetLoadNote(sheet, 0, nullptr, nullptr, nullptr, 0);
   for (int32_t i = 0; i < count; ++i) {
@@ -110,22 +139,23 @@ bool NoteLoadChanges(GsSheet sheet, int32_t colFirst, int32_t colLast, bool stri
     if (column != 0 && (column < colFirst || column > colLast)) continue;
     const std::string line = (column != 0 ? ColumnNamed(sheet, column) : std::string()) + text;
     if (strict && changes != 0) {
-      std::fprintf(stderr, "gridsend: --strict: %s\n", line.c_str());
+      SayError(input, "--strict: " + line);
       return false;
     }
-    Note(line);
+    SayNote(input, line);
   }
   return true;
 }
 
 // What the format changed, one line per column and change.
-void NoteExport(GsSheet sheet, int32_t colFirst) {
+void NoteExport(const std::string& output, GsSheet sheet, int32_t colFirst) {
   int32_t variable = -1;
   std::string text;
   const int32_t count = EngineNote(0, variable, text);
   for (int32_t i = 0; i < count; ++i) {
     if (EngineNote(i, variable, text) < 0 || text.empty()) continue;
-    Note((variable >= 0 ? ColumnNamed(sheet, colFirst + variable) : std::string()) + text);
+    SayNote(output,
+            (variable >= 0 ? ColumnNamed(sheet, colFirst + variable) : std::string()) + text);
   }
 }
 
@@ -195,42 +225,51 @@ GsSheet TitlesOnly(GsSheet sheet) {
 }  // namespace
 
 int RunExport(const ExportOptions& o) {
-  InstallInterruptHandlers();
+  InstallInterruptHandlers(o.output);
+  SetQuiet(o.quiet);
   const bool toStandardOutput = o.output == "-";
   std::string type;
   if (o.type) {
     auto checked = CheckedFileType(*o.type);
     if (!checked) {
-      return InputError("unknown type '" + *o.type + "'; the types are " + kFileTypeList);
+      return InputError(o.output, "unknown type '" + *o.type + "'; the types are " +
+                                      kFileTypeList);
     }
     type = *checked;
   } else if (toStandardOutput) {
-    return InputError("writing to standard output (-) needs --type");
+    return InputError(o.output, "writing to standard output (-) needs --type");
   } else if (auto fromPath = FileTypeFromPath(o.output)) {
     type = *fromPath;
   } else {
-    return InputError("cannot tell the file type from '" + o.output + "'; give --type (" +
-                      kFileTypeList + ")");
+    return InputError(o.output, "cannot tell the file type from the name; give --type (" +
+                                    std::string(kFileTypeList) + ")");
   }
   std::string path = o.output;
   if (toStandardOutput) {
     const char* standardOutput = GsStandardOutputPath();
     if (standardOutput == nullptr) {
-      return InputError("this build cannot write to standard output; give an output file");
+      return InputError(o.output, "this build cannot write to standard output; give an "
+                                  "output file");
     }
+    // A terminal would take binary bytes as its own controls.
+    if (StdoutIsTerminal() && !TextType(type))
+      return InputError(o.output, "OUTPUT - is a terminal; redirect it or give a file");
     path = standardOutput;
+  } else if (o.noClobber && Exists(o.output)) {
+    SayError(o.output, "exists already, and --no-clobber keeps it");
+    return ExitExportFailed;
   }
   if (o.input != "-" && SameFile(o.input, path)) {
-    return InputError("the output file is the input file: " + o.output);
+    return InputError(o.output, "the output file is the input file: " + o.output);
   }
   std::optional<CellRange> range;
   if (o.range) {
     range = ParseCellRange(*o.range);
-    if (!range) return InputError("'" + *o.range + "' is no range such as A1:C100");
+    if (!range) return InputError(o.input, "'" + *o.range + "' is no range such as A1:C100");
   }
 
   std::string error;
-  if (!BindPlugin(error)) return InputError(error);
+  if (!BindPlugin(error)) return InputError(o.output, error);
 
   Worksheet w;
   const WkLoadSettings settings = SettingsFor(o);
@@ -238,8 +277,11 @@ int RunExport(const ExportOptions& o) {
   report.size = sizeof report;
   char loadError[1024];
   if (!WkLoadFileWith(o.input.c_str(), &settings, &w.sheet, loadError, sizeof loadError, &report))
-    return InputError(loadError);
-  NoteLoad(report);
+    return LoadError(o.input, loadError);
+  // Standard input is named as the library's messages name it.
+  const std::string inputName = o.input == "-" ? "standard input" : o.input;
+  if (o.verbose) SayLoadFound(inputName, w.sheet, report, o.header);
+  NoteLoad(inputName, report);
   const GsSheet loaded = w.sheet;
   int32_t columns = WkSheetColumns(w.sheet);
   int32_t rows = WkSheetRows(w.sheet);
@@ -247,16 +289,16 @@ int RunExport(const ExportOptions& o) {
   Worksheet titlesOnly;
   const bool noRows = rows == 0;
   if (noRows) {
-    if (range) return InputError("'" + o.input + "' has no data rows for --range");
+    if (range) return InputError(inputName, "no data rows for --range");
     titlesOnly.sheet = TitlesOnly(loaded);
-    if (titlesOnly.sheet == 0) return InputError("not enough memory for the worksheet");
+    if (titlesOnly.sheet == 0) return InputError(inputName, "not enough memory for the worksheet");
     rows = 1;
   }
   const GsSheet sheet = noRows ? titlesOnly.sheet : loaded;
   if (!range) range = CellRange{1, 1, columns, rows};
   std::string outside = CheckRangeInside(*range, columns, rows);
-  if (!outside.empty()) return InputError(outside);
-  if (!NoteLoadChanges(loaded, std::min(range->col1, range->col2),
+  if (!outside.empty()) return InputError(inputName, outside);
+  if (!NoteLoadChanges(inputName, loaded, std::min(range->col1, range->col2),
                        std::max(range->col1, range->col2), o.strict))
     return ExitExportFailed;
 
@@ -266,24 +308,24 @@ int RunExport(const ExportOptions& o) {
   if (type != "csv" && type != "tab" && type != "txt" && !noRows) {
     dayNumbers = DayNumberNotes(sheet, *range);
     if (o.strict && !dayNumbers.empty()) {
-      std::fprintf(stderr, "gridsend: --strict: %s\n", dayNumbers.front().c_str());
+      SayError(o.output, "--strict: " + dayNumbers.front());
       return ExitExportFailed;
     }
   }
 
   w.window = GsCreateWindow();
-  if (w.window == 0) return InputError("no window handle is left");
+  if (w.window == 0) return InputError(o.output, "no window handle is left");
   GsSetWindowText(w.window, o.input.c_str());
 
   if (o.strict && !SetEngineStrict(true)) {
-    return InputError("--strict: the export engine in use cannot refuse cut texts");
+    return InputError(o.output, "--strict: the export engine in use cannot refuse cut texts");
   }
   if (noRows && !SetEngineRecordLimit(0)) {
-    return InputError("'" + o.input + "' has no data rows, and the export engine in use "
-                      "cannot write a table without records");
+    return InputError(inputName, "no data rows, and the export engine in use cannot write a "
+                               "table without records");
   }
 
-  HostUi ui(o.mixedDates, o.progress);
+  HostUi ui(o.output, o.mixedDates, o.progress);
   int32_t colFirst = std::min(range->col1, range->col2);
   int32_t colLast = std::max(range->col1, range->col2);
   int32_t rowCount = std::max(range->row1, range->row2) - std::min(range->row1, range->row2) + 1;
@@ -291,16 +333,28 @@ int RunExport(const ExportOptions& o) {
 
   uint16_t written = CallExportData(1, 1, w.window, sheet, range->col1, range->row1, range->col2,
                                     range->row2, path.c_str(), type.c_str());
+  if (written == 1 && o.verbose) SayFieldsChosen(o.output, sheet, colFirst);
   if (written == 1) {
-    for (const std::string& line : dayNumbers) Note(line);
-    NoteExport(sheet, colFirst);
+    for (const std::string& line : dayNumbers) SayNote(o.output, line);
+    NoteExport(o.output, sheet, colFirst);
   }
   return written == 1 ? ExitWritten : ExitExportFailed;
 }
 
+int RunProgramVersion() {
+  std::printf("gridsend %s\n", GRIDSEND_RELEASE_TEXT);
+  std::string error;
+  if (!BindPlugin(error)) return ExitWritten;
+  char text[256] = {};
+  uint16_t length = 0;
+  if (CallIdentifyVersion(reinterpret_cast<GsVersionTarget>(text), &length) != 0)
+    std::printf("plug-in: %s\n", text);
+  return ExitWritten;
+}
+
 int RunVersion() {
   std::string error;
-  if (!BindPlugin(error)) return InputError(error);
+  if (!BindPlugin(error)) return InputError("gridsend", error);
   // The plug-in writes at most 66 bytes; the rest is margin.
   char text[256] = {};
   uint16_t length = 0;

@@ -7,6 +7,10 @@ namespace gs::cli {
 
 bool StdinIsTerminal();
 bool StderrIsTerminal();
+bool StdoutIsTerminal();
+// True when standard error is a terminal that takes control sequences: TERM set and not
+// "dumb" (an editor's shell buffer, a serial console).
+bool StderrTakesControls();
 // One line from standard input without its line end; false at the end of input.
 bool ReadAnswerLine(std::string& line);
 

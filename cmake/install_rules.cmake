@@ -2,12 +2,23 @@
 #
 #   <libdir>/libgridsend.so.1.0.0 ...     the four shared libraries, SONAME <name>.so.<major>
 #   <includedir>/gridsend/gridsend.h      the one include a host starts from
-#   <includedir>/gridsend/<folder>/*.h    the public headers, in their folders, because they
-#                                         include each other as "platform/api.h" and so on
+#   <includedir>/gridsend/<folder>/*.h    the public headers, in their folders; they include
+#                                         each other by relative paths ("../platform/api.h"),
+#                                         so a host needs <includedir> alone
 #   <libdir>/cmake/Gridsend/              find_package(Gridsend): Gridsend::plugin, ::wkgrid,
 #                                         ::engine, ::platform
 #   <libdir>/pkgconfig/gridsend.pc
-#   <bindir>/gridsend, <mandir>/man1/gridsend.1.gz, <docdir>/README.md
+#   <libdir>/gridsend/libgswkbook.so.1    the workbook module, in a folder of its own: it is
+#                                         loaded by libwkgrid, never linked
+#   <bindir>/gridsend, <mandir>/man1/gridsend.1.gz, <datadir>/bash-completion/completions/
+#   gridsend, <docdir>/README.md
+#
+# Each file belongs to one component, as the Debian packages split them (cmake/debian/):
+#   libraries    the shared libraries and the workbook module (libgridsend1)
+#   development  the headers, the development links, the CMake package and the pkg-config file
+#                (libgridsend-dev)
+#   command      the command, its manual page, its completion and the README (gridsend)
+#   licence      the licence file of a plain install (a package says it in its copyright)
 #
 # The Win32 tree installs the DLLs and gridsend.exe into <bindir>, their import libraries into
 # <libdir> and the same headers; the platform layer is linked into each DLL there, so it is not
@@ -34,8 +45,7 @@ endif()
 function(gs_install_library target export_name)
   set_target_properties(${target} PROPERTIES EXPORT_NAME ${export_name})
   target_include_directories(${target} INTERFACE
-    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
-    $<INSTALL_INTERFACE:${GS_INSTALL_INCLUDEDIR}>)
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   if(NOT GRIDSEND_WIN32)
     # libX.so -> libX.so.1 -> libX.so.1.0.0; the SONAME changes with the major version only.
     set_target_properties(${target} PROPERTIES
@@ -44,14 +54,15 @@ function(gs_install_library target export_name)
       INSTALL_RPATH "${GS_INSTALL_RPATH_LIBRARY}")
   endif()
   install(TARGETS ${target} EXPORT GridsendTargets
-    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT libraries
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT libraries
+            NAMELINK_COMPONENT development
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
 endfunction()
 
 # gs_install_headers(FOLDER HEADER...): the headers into <includedir>/gridsend/FOLDER.
 function(gs_install_headers folder)
-  install(FILES ${ARGN} DESTINATION ${GS_INSTALL_INCLUDEDIR}/${folder})
+  install(FILES ${ARGN} DESTINATION ${GS_INSTALL_INCLUDEDIR}/${folder} COMPONENT development)
 endfunction()
 
 # gs_install_package(): the CMake package and the pkg-config file, once every library is
@@ -61,7 +72,8 @@ function(gs_install_package)
     return()
   endif()
   include(CMakePackageConfigHelpers)
-  install(EXPORT GridsendTargets NAMESPACE Gridsend:: DESTINATION ${GS_INSTALL_CMAKEDIR})
+  install(EXPORT GridsendTargets NAMESPACE Gridsend:: DESTINATION ${GS_INSTALL_CMAKEDIR}
+          COMPONENT development)
   configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/GridsendConfig.cmake.in
     ${PROJECT_BINARY_DIR}/GridsendConfig.cmake
     INSTALL_DESTINATION ${GS_INSTALL_CMAKEDIR})
@@ -71,7 +83,7 @@ function(gs_install_package)
     VERSION ${GRIDSEND_RELEASE} COMPATIBILITY SameMajorVersion)
   install(FILES ${PROJECT_BINARY_DIR}/GridsendConfig.cmake
                 ${PROJECT_BINARY_DIR}/GridsendConfigVersion.cmake
-          DESTINATION ${GS_INSTALL_CMAKEDIR})
+          DESTINATION ${GS_INSTALL_CMAKEDIR} COMPONENT development)
 
   # pkg-config reads paths as written, so libdir and includedir are given below ${prefix}
   # where GNUInstallDirs made them relative.
@@ -85,5 +97,5 @@ function(gs_install_package)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/gridsend.pc.in ${PROJECT_BINARY_DIR}/gridsend.pc
     @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/gridsend.pc
-          DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+          DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
 endfunction()

@@ -14,7 +14,7 @@
 
 #include <stdint.h>
 
-#include "datetime/toolkit_api.h"
+#include "toolkit_api.h"
 
 GS_EXTERN_C_BEGIN
 

@@ -3,7 +3,7 @@
 #ifndef GRIDSEND_DATETIME_TOOLKIT_API_H
 #define GRIDSEND_DATETIME_TOOLKIT_API_H
 
-#include "platform/api.h"
+#include "../platform/api.h"
 
 #if defined(GS_TOOLKIT_INTERNAL)
 #  define GS_TOOLKIT_API

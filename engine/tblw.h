@@ -1,14 +1,15 @@
 /* The export engine's public interface: environments, the variable dictionary, the output
    file and its records, error texts, the delimited-text settings, and the process-wide
    settings and notes. Every function returns a negative error code on failure
-   (engine/status.h lists them) and never throws.
+   (engine/tblw_codes.h names them, with the format codes) and never throws.
    Compiles as C and as C++. */
 #ifndef GRIDSEND_ENGINE_TBLW_H
 #define GRIDSEND_ENGINE_TBLW_H
 
 #include <stdint.h>
 
-#include "platform/api.h"
+#include "../platform/api.h"
+#include "tblw_codes.h"
 
 GS_EXTERN_C_BEGIN
 
@@ -123,6 +124,15 @@ typedef struct TbwLaneCalls {
    0 when they go one at a time (or a record has been begun already). A host's own engine may
    lack this function: a host then hands over records one at a time. */
 GS_API int32_t GS_WINAPI TBW_Capabilities(int32_t handle, TbwLaneCalls* calls);
+
+/* The fields of the last export whose file TBW_CloseFiles put in place, where the format fits
+   them to the data (dBase II and III, Paradox; kept and forgotten as the notes above): for
+   variable, the field's type letter as the format writes it (dBase 'C' 'N' 'D', Paradox 'A'
+   'N' 'D'), its width in bytes and its decimals. Null pointers are not written; a variable
+   outside the export gives zeros. Returns the number of fields, or -1 when none are kept
+   (another format, or no such export). */
+GS_API int32_t GS_WINAPI TBW_GetLastField(int32_t variable, int32_t* type, int32_t* width,
+                                          int32_t* decimals);
 
 GS_EXTERN_C_END
 

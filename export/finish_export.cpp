@@ -1,5 +1,6 @@
 #include "export/finish_export.h"
 
+#include "export/message_capture.h"
 #include "export/messages.h"
 #include "outside/engine.h"
 #include "platform/resource_module.h"
@@ -17,7 +18,7 @@ int32_t FinishExport(GsEnvironment handle, const std::string& givenMessage, GsMo
   }
   if (handle >= 0) TBW_CloseEnvironment(handle);
   GsSetResourceModule(keptModule);
-  if (!message.empty()) {
+  if (!message.empty() && !KeptInsteadOfShown(message)) {
     GsMessageBeep(GS_BEEP_DEFAULT);
     GsMessageBox(message.c_str(), GS_MB_OK);
   }

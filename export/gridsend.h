@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "outside/abi.h"
+#include "../outside/abi.h"
 
 GS_EXTERN_C_BEGIN
 

@@ -1,6 +1,9 @@
 #include "export/select_output_format.h"
 
+#include <string>
+
 #include "export/format_code.h"
+#include "export/message_capture.h"
 #include "export/messages.h"
 #include "outside/engine.h"
 #include "platform/text.h"
@@ -36,6 +39,7 @@ int32_t SelectOutputFormat(const char* fileType, int32_t* formatCode, GsEnvironm
     return 1;
   }
   // Shown at once, with the stop icon and without a beep.
-  GsMessageBox(LoadMessage(kStringUnsupportedFormat).c_str(), GS_MB_ICONHAND);
+  const std::string unsupported = LoadMessage(kStringUnsupportedFormat);
+  if (!KeptInsteadOfShown(unsupported)) GsMessageBox(unsupported.c_str(), GS_MB_ICONHAND);
   return 0;
 }

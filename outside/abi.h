@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "platform/api.h"
+#include "../platform/api.h"
 
 typedef uintptr_t GsWindow;        /* a window handle (HWND) */
 typedef uintptr_t GsSheet;         /* a worksheet handle of the worksheet library */

@@ -7,7 +7,7 @@
 
 #include <stddef.h>
 
-#include "platform/api.h"
+#include "api.h"
 
 GS_EXTERN_C_BEGIN
 

@@ -9,7 +9,7 @@
 
 #include <stdint.h>
 
-#include "platform/api.h"
+#include "api.h"
 
 /* Message box styles (the Windows values) */
 #define GS_MB_OK 0x00u

@@ -23,8 +23,9 @@ GS_READER_PACKAGES=(gnumeric python3 python3-xlrd python3-xlwt python3-dbfread p
   pkg-config libdbd-xbase-perl libreoffice-calc-nogui libreoffice-base-drivers python3-openpyxl
   python3-xlsxwriter)
 # Installing and packaging: the pkg-config host and its make, dpkg-shlibdeps for the Debian
-# package's dependencies, man -w for its manual page, the Win32 zip and its listing.
-GS_SHIP_PACKAGES=(pkg-config make dpkg-dev man-db zip unzip)
+# packages' dependencies, lintian to check them, man -w for the manual page, the Win32 zip
+# and its listing.
+GS_SHIP_PACKAGES=(pkg-config make dpkg-dev man-db zip unzip lintian)
 # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
 GS_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The 32-bit Windows build and Wine to run it.

@@ -25,8 +25,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "outside/abi.h"
-#include "outside/cell_record.h"
+#include "../outside/abi.h"
+#include "../outside/cell_record.h"
 
 GS_EXTERN_C_BEGIN
 

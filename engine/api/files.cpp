@@ -16,6 +16,7 @@ GS_API int32_t GS_WINAPI TBW_OpenOutFile(int32_t handle, int32_t formatCode, con
     if (env.isOpen()) return tblw::Fail(env, ErrorCode::AlreadyOpen, env.target);
     // A new export: the notes of the one before no longer speak for the host's last file.
     tblw::ForgetNotes();
+    tblw::ForgetLayout();
     if (!env.dictionaryFailure.ok()) return tblw::Fail(env, env.dictionaryFailure);
     if (!env.dictionaryInitialised) {
       return tblw::Fail(env, ErrorCode::DictionaryIncomplete,
@@ -78,8 +79,10 @@ GS_API int32_t GS_WINAPI TBW_CloseFiles(int32_t handle) {
       s = Status::Fail(ErrorCode::RecordIncomplete,
                        "record " + std::to_string(env.recordCount + 1) + " of " + env.target);
     }
+    std::vector<tblw::FieldLayout> layout;
     try {
       if (s.ok()) s = env.writer->finish();
+      if (s.ok()) layout = env.writer->layout();
       if (s.ok() && !env.output->status().ok()) s = env.output->status();
       env.writer.reset();  // its scratch files are removed before the output is put in place
       if (s.ok()) s = env.output->commit();
@@ -90,9 +93,11 @@ GS_API int32_t GS_WINAPI TBW_CloseFiles(int32_t handle) {
     env.discardOutput();  // after a commit only the object goes; else the temporary file too
     if (!s.ok()) {
       tblw::ForgetNotes();
+      tblw::ForgetLayout();
       return tblw::Fail(env, s);
     }
     tblw::PublishNotes(env.notes);
+    tblw::PublishLayout(layout);
     return 0;
   });
 }

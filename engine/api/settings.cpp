@@ -1,11 +1,12 @@
-// TBW_SetStrict, TBW_SetRecordLimit, TBW_GetLastNotes and TBW_GetLastNote: the process-wide
-// calls.
+// TBW_SetStrict, TBW_SetRecordLimit, TBW_GetLastNotes, TBW_GetLastNote and TBW_GetLastField:
+// the process-wide calls.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
 #include "engine/core/export_settings.h"
+#include "engine/core/field_layout.h"
 #include "engine/core/status.h"
 #include "engine/tblw.h"
 #include "platform/host_text.h"
@@ -81,6 +82,20 @@ GS_API int32_t GS_WINAPI TBW_GetLastNote(int32_t index, int32_t* variable, char*
       std::memcpy(text, note.text.data(), n);
       text[n] = '\0';
     }
+    return count;
+  } catch (...) {
+    return -1;
+  }
+}
+
+GS_API int32_t GS_WINAPI TBW_GetLastField(int32_t variable, int32_t* type, int32_t* width,
+                                          int32_t* decimals) {
+  try {
+    tblw::FieldLayout field;
+    const int32_t count = tblw::KeptLayout(variable, &field);
+    if (type != nullptr) *type = static_cast<unsigned char>(field.type);
+    if (width != nullptr) *width = field.width;
+    if (decimals != nullptr) *decimals = field.decimals;
     return count;
   } catch (...) {
     return -1;

@@ -14,6 +14,9 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "engine/core/field_layout.h"
 #include "engine/core/status.h"
 
 namespace tblw {
@@ -127,6 +130,9 @@ class Writer {
   virtual Status screen(std::span<const Value> /*values*/, uint64_t /*recordIndex*/) const {
     return Status::Ok();
   }
+  // After finish(): one field per variable as the file holds it, for a format that fits its
+  // fields to the data; empty for the others.
+  virtual std::vector<FieldLayout> layout() const { return {}; }
 };
 
 using WriterFactory = std::unique_ptr<Writer> (*)(WriterHost& host);

@@ -376,6 +376,12 @@ class DbaseWriter final : public Writer, private PieceLayout {
     return Status::Ok();
   }
 
+  std::vector<FieldLayout> layout() const override {
+    std::vector<FieldLayout> fields;
+    for (const Field& f : fields_) fields.push_back({f.type, f.width, f.decimals});
+    return fields;
+  }
+
   // The final width and decimals of field i.
   void fitField(size_t i) {
     Field& f = fields_[i];

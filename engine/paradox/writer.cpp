@@ -106,6 +106,14 @@ class ParadoxWriter final : public Writer, private PieceLayout {
   Status begin(std::span<const Variable> variables) override;
   Status record(std::span<const Value> values, uint64_t recordIndex) override;
   Status finish() override;
+  std::vector<FieldLayout> layout() const override {
+    std::vector<FieldLayout> fields;
+    for (const Field& f : fields_) {
+      const char type = f.type == VarType::Text ? 'A' : f.type == VarType::Date ? 'D' : 'N';
+      fields.push_back({type, static_cast<int32_t>(f.width), 0});
+    }
+    return fields;
+  }
   bool worthAPipeline() const override { return true; }
   bool takesLanes() const override { return true; }
 

@@ -6,6 +6,7 @@ change, standard error holds exactly the notes expected, and with --strict a cha
 
 usage: changes_named.py GRIDSEND"""
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -111,8 +112,14 @@ def run(program, args, data, stdin):
                           input=data if stdin else None, capture_output=True, env=env)
 
 
-def notes_of(stderr):
-    return [line for line in stderr.splitlines() if line.startswith("note: ")]
+def notes_of(stderr, files=None):
+    """The notes, each without its "gridsend: FILE: " (FILE one of files when given)."""
+    notes = []
+    for line in stderr.splitlines():
+        m = re.match(r"gridsend: (.*?): (note: .*)$", line)
+        if m and (files is None or m[1] in files):
+            notes.append(m[2])
+    return notes
 
 
 def check_case(program, tmp, case):
@@ -133,7 +140,8 @@ def check_case(program, tmp, case):
     got = READERS[kind](out)
     if got != rows:
         failures.append(f"read back {got!r:.300}, expected {rows!r:.300}")
-    if notes_of(err) != notes:
+    files = {"standard input" if stdin else source, out}
+    if notes_of(err, files) != notes:
         failures.append(f"notes {notes_of(err)!r}, expected {notes!r}")
 
     # --strict: a change is refused with the target untouched; no change passes.

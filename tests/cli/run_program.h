@@ -15,4 +15,15 @@ struct ProgramResult {
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::vector<std::string>& extraEnvironment = {});
 
+// As RunProgram, with standard output, standard error or both on one pseudo-terminal; what
+// the program wrote there is in .terminal (line ends as the terminal gives them). status is -2
+// where the system has no pseudo-terminal to give.
+struct TerminalResult : ProgramResult {
+  std::string terminal;
+};
+TerminalResult RunProgramOnTerminal(const std::string& program,
+                                    const std::vector<std::string>& args,
+                                    const std::vector<std::string>& extraEnvironment,
+                                    bool stdoutOnTerminal, bool stderrOnTerminal);
+
 #endif

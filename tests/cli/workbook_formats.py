@@ -188,12 +188,12 @@ def check_leap_note(program, book, tmp, failures):
     r = run([program, "export", book, target, "--no-progress"])
     note = ('note: column "leap": 1 date 1900-02-29 kept as text (serial 60 of the 1900 date '
             'system, a day no calendar has), first in cell K3')
-    if r.returncode != 0 or note not in r.stderr.splitlines():
+    if r.returncode != 0 or f"gridsend: {book}: {note}" not in r.stderr.splitlines():
         failures.append(f"the leap-day note: exit {r.returncode}, {r.stderr!r}")
     with open(target, "w") as f:
         f.write("kept\n")
     r = run([program, "export", book, target, "--no-progress", "--strict"])
-    refusal = 'gridsend: --strict: column "leap": ' + note.split(": ", 2)[2]
+    refusal = f'gridsend: {book}: --strict: column "leap": ' + note.split(": ", 2)[2]
     if r.returncode != 1 or refusal not in r.stderr.splitlines():
         failures.append(f"--strict: exit {r.returncode}, {r.stderr!r}")
     with open(target) as f:

@@ -211,6 +211,9 @@ def main():
                 if got != expected:
                     failures.append("%s -> %s: %r, the reader gives %r" %
                                     (name, out_type, got, expected))
+                # The loader's notes are the input's: "gridsend: BOOK: note: ...".
+                err = [line[len("gridsend: %s: " % book):]
+                       if line.startswith("gridsend: %s: " % book) else line for line in err]
                 if err != notes:
                     failures.append("%s -> %s: notes %r, expected %r" %
                                     (name, out_type, err, notes))

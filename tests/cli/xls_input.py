@@ -313,12 +313,12 @@ def main():
         wb.save(long_book)
         note = 'column "long": 1 text cut to 32767 bytes, the longest a worksheet cell holds'
         code, err = export(program, long_book, os.path.join(tmp, "long.csv"))
-        if code != 0 or err != "note: " + note:
+        if code != 0 or err != f"gridsend: {long_book}: note: " + note:
             print(f"long text: exit {code}: {err}")
             failures += 1
         refused = os.path.join(tmp, "refused.csv")
         code, err = export(program, long_book, refused, "--strict")
-        if code != 1 or err != "gridsend: --strict: " + note or os.path.exists(refused):
+        if code != 1 or err != f"gridsend: {long_book}: --strict: " + note or os.path.exists(refused):
             print(f"long text, --strict: exit {code}: {err}")
             failures += 1
     return 1 if failures else 0

@@ -316,5 +316,51 @@ TEST_F(Notes, ARecordLimitBelowMinusOneIsRefused) {
   EXPECT_EQ(ReadAll(path), "N\r\n1\r\n2\r\n");
 }
 
+// The fields that dBase and Paradox fit to the data are kept as the notes are, and are those
+// the file's header holds; a format without fitted fields keeps none.
+TEST_F(Notes, TheFieldsFittedToTheDataAreKept) {
+  const std::vector<Var> vars = {{"Name", 2}, {"Amount", 1}, {"When", 4}};
+  const std::vector<std::vector<Cell>> rows = {{T("alpha"), N(1.5), N(45293)},
+                                               {T("be"), N(-22.25), N(45294)}};
+  struct Case {
+    const char* name;
+    int32_t format;
+    std::vector<std::vector<int32_t>> fields;  // type letter, width, decimals
+  } cases[] = {
+      {"db3", 6, {{'C', 5, 0}, {'N', 6, 2}, {'D', 8, 0}}},
+      {"db", 10, {{'A', 5, 0}, {'N', 8, 0}, {'D', 4, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir_.file(std::string("t.") + c.name);
+    ASSERT_EQ(Export(path, c.format, vars, rows).code, 0);
+    ASSERT_EQ(TBW_GetLastField(0, nullptr, nullptr, nullptr), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+      int32_t type = 0, width = 0, decimals = 0;
+      TBW_GetLastField(i, &type, &width, &decimals);
+      EXPECT_EQ((std::vector<int32_t>{type, width, decimals}), c.fields[i]) << "field " << i;
+    }
+    if (c.format == 6) {
+      // The descriptors of the file itself: 32 bytes each from byte 32, the type at 11, the
+      // width at 16 and the decimals at 17.
+      const std::string bytes = ReadAll(path);
+      for (size_t i = 0; i < 3; ++i) {
+        const std::string d = bytes.substr(32 + 32 * i, 32);
+        EXPECT_EQ((std::vector<int32_t>{d[11], static_cast<uint8_t>(d[16]), d[17]}),
+                  c.fields[i]);
+      }
+    }
+    int32_t type = -1;
+    EXPECT_EQ(TBW_GetLastField(3, &type, nullptr, nullptr), 3);
+    EXPECT_EQ(type, 0) << "a variable outside the export gives zeros";
+  }
+  ASSERT_EQ(Export(dir_.file("t.csv"), 18, vars, rows).code, 0);
+  EXPECT_EQ(TBW_GetLastField(0, nullptr, nullptr, nullptr), -1);
+  // A failed export keeps nothing either.
+  ASSERT_EQ(Export(dir_.file("t2.dbf"), 6, vars, rows).code, 0);
+  EXPECT_LT(Export(dir_.file("missing/t.dbf"), 6, vars, rows).code, 0);
+  EXPECT_EQ(TBW_GetLastField(0, nullptr, nullptr, nullptr), -1);
+}
+
 }  // namespace
 }  // namespace tblw

@@ -2,6 +2,7 @@
 // while writing leaves the user's file as it was.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "export/gridsend.h"
+#include "export/host_calls.h"
 #include "outside/engine.h"
 #include "platform/user_interface.h"
 #include "platform/window_handles.h"
@@ -142,6 +144,59 @@ TEST_F(ExportWithEngine, ErrorCellsCrossAsErrors) {
   const std::string table = ReadAll(dbf);
   EXPECT_NE(table.find("#DIV/0!"), std::string::npos);
   EXPECT_NE(table.find("#N/A"), std::string::npos);
+}
+
+// A host without a message box takes the run's message as text: the box is not shown and no
+// beep is given for it, and the next plain export shows its boxes again.
+TEST_F(ExportWithEngine, TheMessageHandedBackInPlaceOfTheBox) {
+  static int beeps = 0;
+  beeps = 0;
+  GsSetBeepHandler([](void*, uint32_t) { ++beeps; }, nullptr);
+  struct Case {
+    const char* name;
+    fs::path out;
+    const char* type;
+    uint16_t written;
+    std::string message;
+  } cases[] = {
+      {"written", dir_ / "ok.csv", "csv", 1, ""},
+      {"engine failure", dir_ / "missing" / "out.csv", "csv", 0,
+       "cannot create the output file: " + (dir_ / "missing" / "out.csv").string()},
+      {"unsupported type", dir_ / "out.foo", "foo", 0, "Unsupported file format"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char message[512];
+    std::memset(message, 'x', sizeof message);
+    EXPECT_EQ(GsExportDataMessage(window_, sheet_, 1, 1, 2, 2, c.out.c_str(), c.type, message,
+                                  sizeof message),
+              c.written);
+    EXPECT_EQ(std::string(message).rfind(c.message, 0), 0u) << message;
+    EXPECT_EQ(std::string(message).find('\n'), std::string::npos);
+    if (c.message.empty()) {
+      EXPECT_STREQ(message, "");
+    }
+  }
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(beeps, 0);
+  EXPECT_EQ(ReadAll(dir_ / "ok.csv"), "Name,Qty\r\na,1\r\nb,2\r\n");
+
+  // A small buffer gets the start of the text, NUL-terminated; none is written into at all.
+  char small[8];
+  EXPECT_EQ(GsExportDataMessage(window_, sheet_, 1, 1, 2, 2, "x.foo", "foo", small, sizeof small),
+            0);
+  EXPECT_STREQ(small, "Unsuppo");
+  EXPECT_EQ(GsExportDataMessage(window_, sheet_, 1, 1, 2, 2, "x.foo", "foo", nullptr, 0), 0);
+  EXPECT_TRUE(boxes.empty());
+
+  EXPECT_EQ(Export(dir_ / "out.foo", "foo"), 0);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Unsupported file format"});
+  // The Gs name of _ExportData is the same call.
+  EXPECT_EQ(GsExportData(1, 1, window_, sheet_, 1, 1, 2, 2, (dir_ / "gs.csv").c_str(), "csv", 0,
+                         0, 0),
+            1);
+  EXPECT_EQ(ReadAll(dir_ / "gs.csv"), ReadAll(dir_ / "ok.csv"));
+  GsSetBeepHandler(nullptr, nullptr);
 }
 
 }  // namespace

@@ -401,6 +401,7 @@ TEST(OutputTargets, AStopSignalRemovesTheTemporaryFileAndLeavesTheTargetAlone) {
       ASSERT_TRUE(end.exited) << "killed by signal " << end.signal;
       EXPECT_EQ(end.status, 128 + stop.signal) << end.err;
       EXPECT_TRUE(OneLineWith(end.err, stop.name)) << end.err;
+      EXPECT_EQ(end.err.rfind("gridsend: " + target.string() + ": ", 0), 0u) << end.err;
       EXPECT_EQ(EntriesOf(dir.path()), std::vector<std::string>{name});
       EXPECT_EQ(ReadFile(target), old);
     }

@@ -55,10 +55,10 @@ static void CheckVersion(void) {
   uint16_t length = 0;
   uint32_t version;
   memset(text, 0, sizeof text);
-  version = _IdentifyDLLVersion((GsVersionTarget)(uintptr_t)text, &length);
+  version = GsIdentifyDLLVersion((GsVersionTarget)(uintptr_t)text, &length);
   printf("version: %s\n", text);
   Check(version == ((uint32_t)GRIDSEND_VERSION_MAJOR << 16 | GRIDSEND_VERSION_MINOR),
-        "_IdentifyDLLVersion returns the header's major and minor version");
+        "GsIdentifyDLLVersion returns the header's major and minor version");
   snprintf(expected, sizeof expected, "DLL version %d.%02d", GRIDSEND_VERSION_MAJOR,
            GRIDSEND_VERSION_MINOR);
   Check(strncmp(text, expected, strlen(expected)) == 0 && length == strlen(text),
@@ -70,13 +70,13 @@ static double CheckToolkit(void) {
   double day = 0.0;
   int32_t month = 0, dayOfMonth = 0, year = 0;
   const char* text;
-  Check(DateToDayNumber(3, 14, 2024, &day) == 1, "DateToDayNumber");
-  Check(DayNumberToDate(&day, &month, &dayOfMonth, &year) != 0 && month == 3 &&
+  Check(GsDateToDayNumber(3, 14, 2024, &day) == 1, "GsDateToDayNumber");
+  Check(GsDayNumberToDate(&day, &month, &dayOfMonth, &year) != 0 && month == 3 &&
             dayOfMonth == 14 && year == 2024,
-        "DayNumberToDate gives the date back");
-  text = FormatDatePart(&day, "yyyy-MM-dd");
+        "GsDayNumberToDate gives the date back");
+  text = GsFormatDatePart(&day, "yyyy-MM-dd");
   printf("toolkit: %s\n", text);
-  Check(strcmp(text, "2024-03-14") == 0, "FormatDatePart");
+  Check(strcmp(text, "2024-03-14") == 0, "GsFormatDatePart");
   return day;
 }
 
@@ -108,8 +108,8 @@ static void CheckExport(const char* path, double day) {
 
   GsSetMessageBoxHandler(AnswerBox, NULL);
   remove(path);
-  Check(_ExportData(1, 1, window, sheet, 1, 1, 3, 1, path, "csv", 0, 0, 0) == 1,
-        "_ExportData writes the file");
+  Check(GsExportData(1, 1, window, sheet, 1, 1, 3, 1, path, "csv", 0, 0, 0) == 1,
+        "GsExportData writes the file");
   written = ReadFile(path);
   Check(written != NULL && strcmp(written, expected) == 0, "the file holds the three cells");
   if (written != NULL) printf("exported: %s", written);

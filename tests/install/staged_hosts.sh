@@ -12,12 +12,7 @@ mkdir -p "$work"
 work=$(cd "$work" && pwd)
 fail() { echo "staged install: $*" >&2; exit 1; }
 
-cache() { sed -n "s/^$1:[A-Z]*=//p" "$tree/CMakeCache.txt"; }
-prefix=$(cache CMAKE_INSTALL_PREFIX)
-libdir=$(cache CMAKE_INSTALL_LIBDIR)
-version=$(cache CMAKE_PROJECT_VERSION)
-release=${version%.*}
-major=${version%%.*}
+. "$here/../../cmake/tree_settings.sh"
 stage="$work/stage"
 root="$stage$prefix"
 
@@ -57,7 +52,7 @@ LD_DEBUG=files LD_DEBUG_OUTPUT="$work/book-run" \
   "$root/bin/gridsend" export "$work/book.xlsx" "$work/book.csv" --no-progress
 printf 'Item,Amount,Day\r\npears,2.5,2024-01-15\r\nfigs,12,2024-01-16\r\n' | cmp - "$work/book.csv" ||
   fail "the staged command read other cells from a workbook"
-grep -qF "file=$(realpath "$root/$libdir")/libgswkbook.so.$major [0];  generating link map" \
+grep -qF "file=$(realpath "$root/$libdir")/gridsend/libgswkbook.so.$major [0];  generating link map" \
   "$work"/book-run.* ||
   fail "the staged command did not load the staged workbook module"
 
@@ -90,6 +85,23 @@ mkdir -p "$work/pkg_config"
 env "${pc_env[@]}" make -s -f "$here/pkg_config/Makefile" -C "$work/pkg_config" >/dev/null
 "$work/pkg_config/host" "$work/pkg_config.csv" | tr -d "\r" | tee "$work/pkg_config.out"
 libraries_are_staged "$work/pkg_config.out"
+
+echo "== the installed example host"
+"$here/example_host.sh" "$root" "$work/example" "$stage"
+
+echo "== the names each installed library exports"
+"$here/exported_names.sh" "$root" "$libdir" "$work/exported_names"
+
+echo "== each installed header alone"
+# With the plain include folder only, as C and as C++, each header compiles by itself.
+(cd "$root/include" && find gridsend -name '*.h' | LC_ALL=C sort) >"$work/headers"
+while read -r header; do
+  printf '#include <%s>\n' "$header" >"$work/alone.c"
+  cc -std=c11 -Wall -Wextra -Werror -fsyntax-only -I"$root/include" "$work/alone.c" ||
+    fail "$header does not compile alone as C"
+  c++ -std=c++20 -Wall -Wextra -Werror -fsyntax-only -I"$root/include" -x c++ "$work/alone.c" ||
+    fail "$header does not compile alone as C++"
+done <"$work/headers"
 
 # The host's commands name nothing in our build tree, and every include folder is staged.
 if grep -qF -- "$tree/" "$work/find_package/build.ninja"; then

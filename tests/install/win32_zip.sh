@@ -30,6 +30,7 @@ bin/gridsend.dll
 bin/gridsend.exe
 bin/wkgrid32.dll
 include/gridsend/engine/tblw.h
+include/gridsend/engine/tblw_codes.h
 include/gridsend/export/gridsend.h
 include/gridsend/gridsend.h
 include/gridsend/outside/abi.h
@@ -61,7 +62,7 @@ done
 
 echo "== Windows host from the package"
 i686-w64-mingw32-gcc -std=c11 -Wall -Wextra -Werror -O2 \
-  -I"$package/include" -I"$package/include/gridsend" -o "$package/bin/win32_host.exe" \
+  -I"$package/include" -o "$package/bin/win32_host.exe" \
   "$here/win32_host.c" -L"$package/lib" -lgridsend -lwkgrid32 -lTBLW32
 sh "$here/../win32/wine_prefix.sh" "$wineprefix"
 (cd "$package/bin" && WINEPREFIX="$wineprefix" WINEDEBUG=-all wine win32_host.exe out.csv) |

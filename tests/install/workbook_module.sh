@@ -24,9 +24,11 @@ for file in libwkgrid.so libgridsend.so libtblw.so libgsplatform.so gridsend; do
   if grep -E "^$workbook_libraries" <<<"$needed"; then fail "$file needs the above"; fi
 done
 needed=$(readelf -d "$bin/$module" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-for lib in libzip libexpat libwkgrid; do
+for lib in libzip libexpat; do
   grep -q "^$lib\.so" <<<"$needed" || fail "$module does not need $lib"
 done
+# The worksheet library's own functions come with each call (a table), never as its exports.
+if grep -q '^libwkgrid\.so' <<<"$needed"; then fail "$module links libwkgrid"; fi
 
 printf 'id,name\n' >"$work/ten.csv"
 for i in 1 2 3 4 5 6 7 8 9 10; do printf '%s,row %s\n' "$i" "$i" >>"$work/ten.csv"; done

@@ -27,9 +27,9 @@ def run(command, output, fixture, file_type):
     return result.returncode, result.stderr
 
 
-def message(stderr, encoding):
-    # Windows' text mode ends lines with CRLF
-    return stderr.decode(encoding).replace("\r\n", "\n")
+def message(stderr, encoding, output):
+    # Windows' text mode ends lines with CRLF; each message names its own output
+    return stderr.decode(encoding).replace("\r\n", "\n").replace(output, "OUTPUT")
 
 
 def read(path):
@@ -55,8 +55,8 @@ class SameFiles(unittest.TestCase):
                     self.assertEqual(nrc, 0, nerr.decode("utf-8", "replace"))
                     # the same status and the same messages (the date question, answered),
                     # each in its host's text
-                    self.assertEqual((wrc, message(werr, WIN32_CODE_PAGE)),
-                                     (nrc, message(nerr, "utf-8")))
+                    self.assertEqual((wrc, message(werr, WIN32_CODE_PAGE, win)),
+                                     (nrc, message(nerr, "utf-8", nat)))
                     expected = read(nat)
                     if file_type in HOST_TEXT_TYPES:
                         expected = expected.decode("utf-8").encode(WIN32_CODE_PAGE)

@@ -10,6 +10,7 @@
 #include "wkgrid/display_text.h"
 #include "wkgrid/host_cell_text.h"
 #include "wkgrid/sheet.h"
+#include "wkgrid/spreadsheet/module_services.h"
 #include "wkgrid/spreadsheet/spreadsheet_dates.h"
 #include "wkgrid/spreadsheet/zip_package.h"
 #include "wkgrid/typing_rules.h"
@@ -307,8 +308,7 @@ bool SheetStaging::Finish(const LoadPlan& plan, GsSheet* out, int64_t* textsCut)
     TypingRules rules = plan.typing;
     if (!ResolveTextColumns(rules, titles, columns_, error_)) return false;
 
-    auto sheet = std::make_unique<Sheet>(static_cast<int32_t>(columns_),
-                                         static_cast<int32_t>(rows));
+    auto sheet = NewSheet(static_cast<int32_t>(columns_), static_cast<int32_t>(rows));
     if (plan.header) {
       for (int32_t c = 1; c <= columns_; ++c) {
         const std::string& t = titles[static_cast<std::size_t>(c) - 1];

@@ -9,8 +9,10 @@
 extern "C" GS_API int32_t WKGRID_WORKBOOK_ENTRY(const WkWorkbookCall* call);
 
 extern "C" int32_t WKGRID_WORKBOOK_ENTRY(const WkWorkbookCall* call) {
-  if (call == nullptr || call->size != sizeof(WkWorkbookCall) || call->error == nullptr)
+  if (call == nullptr || call->size != sizeof(WkWorkbookCall) || call->error == nullptr ||
+      call->services == nullptr || call->services->size != sizeof(wk::ModuleServices))
     return 0;
+  wk::UseModuleServices(call->services);
   try {
     return wk::ReadWorkbook(call->kind, call->path, *call->choice, *call->plan, call->out,
                             call->textsCut, *call->error)

@@ -4,7 +4,8 @@
 // never loads them. The module has one C entry point.
 //
 // The module is built from the same sources as the library, in the same build, so the call
-// carries the library's own C++ types; the entry point's name carries the release, so that a
+// carries the library's own C++ types, and the library's functions the loaders use come with
+// it (module_services.h) rather than as exports of the library; the entry point's name carries the release, so that a
 // module of another release is refused by name rather than called with another layout.
 #ifndef GRIDSEND_WKGRID_SPREADSHEET_WORKBOOK_MODULE_H
 #define GRIDSEND_WKGRID_SPREADSHEET_WORKBOOK_MODULE_H
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "wkgrid/spreadsheet/module_services.h"
 #include "wkgrid/spreadsheet/spreadsheet_input.h"
 
 // The module's file name (beside the library's) and its entry point, set by the build.
@@ -37,6 +39,7 @@ struct WkWorkbookCall {
   GsSheet* out;
   int64_t* textsCut;
   std::string* error;
+  const wk::ModuleServices* services;  // the library's functions the loaders call
 };
 
 // 1 when the worksheet was loaded into *out, 0 with the refusal in *error. No exception

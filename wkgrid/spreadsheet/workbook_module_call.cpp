@@ -1,10 +1,13 @@
 // The library's way to the workbook loaders: the workbook module (workbook_module.h), loaded
-// from the directory of the library's own file on the first workbook, so that the build tree,
-// a staged install, the Debian package and a moved prefix all find their own module, and
-// never one that LD_LIBRARY_PATH happens to name.
+// on the first workbook from the private folder "gridsend" beside the library's own file (an
+// install) or else from that directory itself (the build tree), so that the build tree, a
+// staged install, the Debian package and a moved prefix all find their own module, and never
+// one that LD_LIBRARY_PATH happens to name.
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/module_file.h"
@@ -36,7 +39,10 @@ bool ModuleFile(std::string& path, std::string& error) {
   path.assign(name.data(), n);
   const std::size_t slash = path.find_last_of('/');
   path.erase(slash == std::string::npos ? 0 : slash + 1);
-  path += WKGRID_WORKBOOK_MODULE_FILE;
+  const std::string installed = path + "gridsend/" + WKGRID_WORKBOOK_MODULE_FILE;
+  std::error_code noMatter;
+  path = std::filesystem::exists(installed, noMatter) ? installed
+                                                      : path + WKGRID_WORKBOOK_MODULE_FILE;
   return true;
 }
 
@@ -69,7 +75,7 @@ bool ReadWorkbook(int32_t kind, const char* path, const SheetChoice& choice,
   const WkWorkbookEntry entry = Entry(error);
   if (entry == nullptr) return false;
   const WkWorkbookCall call{sizeof(WkWorkbookCall), kind, path, &choice, &plan, out, textsCut,
-                            &error};
+                            &error, &TheModuleServices()};
   if (entry(&call) == 1) return true;
   if (error.empty()) error = "the workbook reader is not of this library's build";
   return false;

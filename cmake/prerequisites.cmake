@@ -1,0 +1,38 @@
+# What the native build needs from the system, checked before any folder asks for it, so that a
+# missing library stops configuring with the Debian package that brings it rather than a bare
+# "not found". The one apt line of them all is in the README ("Building by hand").
+function(gs_require_pkg_config module package)
+  pkg_check_modules(gs_probe_${module} QUIET ${module})
+  if(NOT gs_probe_${module}_FOUND)
+    message(FATAL_ERROR "${module} is not installed: apt-get install ${package}")
+  endif()
+endfunction()
+
+if(NOT GRIDSEND_WIN32)
+  find_package(PkgConfig QUIET)
+  if(NOT PKG_CONFIG_FOUND)
+    message(FATAL_ERROR "pkg-config is not installed: apt-get install pkg-config")
+  endif()
+  # The workbook loaders (wkgrid/spreadsheet/).
+  gs_require_pkg_config(libzip libzip-dev)
+  gs_require_pkg_config(libisal libisal-dev)
+  gs_require_pkg_config(expat libexpat1-dev)
+  gs_require_pkg_config(freexl libfreexl-dev)
+endif()
+if(GRIDSEND_TESTS)
+  if(CMAKE_CROSSCOMPILING AND NOT EXISTS /usr/src/googletest/CMakeLists.txt)
+    message(FATAL_ERROR "GoogleTest's sources are not installed: apt-get install googletest")
+  elseif(NOT CMAKE_CROSSCOMPILING)
+    find_package(GTest QUIET)
+    if(NOT GTest_FOUND)
+      message(FATAL_ERROR "GoogleTest is not installed: apt-get install libgtest-dev "
+                          "libgmock-dev (or configure with -DGRIDSEND_TESTS=OFF)")
+    endif()
+  endif()
+endif()
+if(GRIDSEND_BENCH)
+  find_package(benchmark QUIET)
+  if(NOT benchmark_FOUND)
+    message(FATAL_ERROR "Google Benchmark is not installed: apt-get install libbenchmark-dev")
+  endif()
+endif()
