@@ -3,40 +3,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <string_view>
 
 #include "engine/core/export_settings.h"
 #include "engine/core/field_layout.h"
 #include "engine/core/status.h"
+#include "engine/core/text_codec.h"
 #include "engine/tblw.h"
-#include "platform/host_text.h"
 
 namespace {
 
 int32_t Clamped(uint64_t n) { return static_cast<int32_t>(std::min<uint64_t>(n, INT32_MAX)); }
-
-// The longest start of text, at most limit bytes, that ends on a character boundary of the
-// host's encoding. A trail byte of a double-byte code page can look like a lead byte, so the
-// boundary is found walking forward.
-size_t HostPrefix(std::string_view text, size_t limit) {
-  if (text.size() <= limit) return text.size();
-  const bool utf8 = GsHostTextIsUtf8() != 0;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t length = 1;
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (utf8) {
-      while (at + length < text.size() &&
-             (static_cast<unsigned char>(text[at + length]) & 0xC0) == 0x80)
-        ++length;
-    } else if (GsHostTextIsLeadByte(lead) != 0 && at + 1 < text.size()) {
-      length = 2;
-    }
-    if (at + length > limit) break;
-    at += length;
-  }
-  return at;
-}
 
 }  // namespace
 
@@ -78,7 +54,7 @@ GS_API int32_t GS_WINAPI TBW_GetLastNote(int32_t index, int32_t* variable, char*
       *variable = static_cast<int32_t>(note.variable);
     }
     if (text != nullptr && size > 0) {
-      const size_t n = HostPrefix(note.text, static_cast<size_t>(size) - 1);
+      const size_t n = tblw::CutHostText(note.text, static_cast<size_t>(size) - 1).size();
       std::memcpy(text, note.text.data(), n);
       text[n] = '\0';
     }

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <new>
 
+#include "engine/core/kept_entry.h"
+
 namespace tblw {
 namespace {
 
@@ -46,22 +48,12 @@ void ForgetNotes() {
 
 int32_t KeptNotes(int32_t i, TextNote* note) {
   std::lock_guard<std::mutex> lock(notesMutex);
-  if (note != nullptr) *note = TextNote{};
-  if (!notesKept) return -1;
-  if (note != nullptr && i >= 0 && static_cast<size_t>(i) < keptNotes.size()) {
-    *note = keptNotes[static_cast<size_t>(i)];
-  }
-  return static_cast<int32_t>(keptNotes.size());
+  return KeptEntry(keptNotes, notesKept, i, note);
 }
 
 int32_t KeptNoteText(int32_t i, WordNote* note) {
   std::lock_guard<std::mutex> lock(notesMutex);
-  if (note != nullptr) *note = WordNote{};
-  if (!notesKept) return -1;
-  if (note != nullptr && i >= 0 && static_cast<size_t>(i) < keptTexts.size()) {
-    *note = keptTexts[static_cast<size_t>(i)];
-  }
-  return static_cast<int32_t>(keptTexts.size());
+  return KeptEntry(keptTexts, notesKept, i, note);
 }
 
 }  // namespace tblw

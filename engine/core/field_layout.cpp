@@ -3,6 +3,8 @@
 #include <mutex>
 #include <new>
 
+#include "engine/core/kept_entry.h"
+
 namespace tblw {
 namespace {
 
@@ -27,12 +29,7 @@ void ForgetLayout() { PublishLayout({}); }
 
 int32_t KeptLayout(int32_t i, FieldLayout* field) {
   std::lock_guard<std::mutex> lock(layoutMutex);
-  if (field != nullptr) *field = FieldLayout{};
-  if (!layoutKept) return -1;
-  if (field != nullptr && i >= 0 && static_cast<size_t>(i) < keptLayout.size()) {
-    *field = keptLayout[static_cast<size_t>(i)];
-  }
-  return static_cast<int32_t>(keptLayout.size());
+  return KeptEntry(keptLayout, layoutKept, i, field);
 }
 
 }  // namespace tblw

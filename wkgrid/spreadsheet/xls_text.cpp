@@ -4,26 +4,10 @@
 
 #include <cerrno>
 
+#include "platform/utf8_append.h"
+
 namespace wk {
 namespace {
-
-void AppendCodePoint(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 constexpr char32_t Replacement = 0xFFFD;
 
@@ -47,12 +31,13 @@ void AppendUtf16(std::u16string_view units, std::string& out) {
       out.push_back(static_cast<char>(u));
     } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
                units[i + 1] <= 0xDFFF) {
-      AppendCodePoint(0x10000 + ((char32_t{u} - 0xD800) << 10) + (units[i + 1] - 0xDC00), out);
+      gsplatform::AppendUtf8(out,
+                             0x10000 + ((char32_t{u} - 0xD800) << 10) + (units[i + 1] - 0xDC00));
       ++i;
     } else if (u >= 0xD800 && u <= 0xDFFF) {
-      AppendCodePoint(Replacement, out);
+      gsplatform::AppendUtf8(out, Replacement);
     } else {
-      AppendCodePoint(u, out);
+      gsplatform::AppendUtf8(out, u);
     }
   }
 }
@@ -84,7 +69,7 @@ void CodePage::Append(std::string_view bytes, std::string& out) {
     iconv_ = cd == reinterpret_cast<iconv_t>(-1) ? nullptr : cd;
   }
   if (iconv_ == nullptr) {  // no converter at all: Latin-1, which every byte is
-    for (unsigned char c : bytes) AppendCodePoint(c, out);
+    for (unsigned char c : bytes) gsplatform::AppendUtf8(out, c);
     return;
   }
   const auto cd = static_cast<iconv_t>(iconv_);
@@ -99,7 +84,7 @@ void CodePage::Append(std::string_view bytes, std::string& out) {
     out.append(buffer, static_cast<std::size_t>(to - buffer));
     if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
       // A byte the code page lacks (or a sequence cut at the end): U+FFFD, and on.
-      AppendCodePoint(Replacement, out);
+      gsplatform::AppendUtf8(out, Replacement);
       ++in;
       --inLeft;
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
