@@ -59,10 +59,11 @@ MemoryFit FitInMemory(int64_t cells, uint64_t textBytes) {
   uint64_t room = MemoryRoom();
   if constexpr (sizeof(void*) < 8) room = std::min(room, AddressSpaceRoom);
   fit.fits = fit.need <= room;
-  // Said only where the group is what refuses: its room is all the room there is.
+  // Said only where the group alone would refuse it. Compared with the need, not with the room
+  // read above: the group's use (its page cache among it) moves between the two readings.
   uint64_t groupLimit = 0, groupRoom = 0;
   if (!fit.fits && fixedRoom.load(std::memory_order_relaxed) == 0 &&
-      GsGroupMemory(&groupLimit, &groupRoom) != 0 && groupRoom <= room) {
+      GsGroupMemory(&groupLimit, &groupRoom) != 0 && groupRoom < fit.need) {
     fit.groupAllows = groupLimit;
   }
   return fit;
