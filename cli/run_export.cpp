@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cell_range.h"
+#include "cli/day_numbers.h"
 #include "cli/file_type.h"
 #include "cli/host_ui.h"
 #include "cli/interrupts.h"
@@ -159,49 +160,14 @@ void NoteExport(const std::string& output, GsSheet sheet, int32_t colFirst) {
   }
 }
 
-// The kind of a cell as the column typing counts it: 0 passed over, 'd' a date cell, 'n' a
-// number, 'x' a text or any other cell.
-char TypingKind(CellRecord& record) {
-  int kind = record.bytes[CELL_KIND_BYTE];
-  if (kind == CELL_KIND_EMPTY || kind == CELL_KIND_SKIPPED) return 0;
-  if (kind == CELL_KIND_FORMULA) {
-    ResolveFormula(&record);
-    kind = record.bytes[CELL_KIND_BYTE];
-  }
-  if (kind != CELL_KIND_NUMBER) return 'x';
-  return record.bytes[CELL_FORMAT_CATEGORY_BYTE] == FORMAT_CATEGORY_DATE ? 'd' : 'n';
-}
-
-// The date cells the plug-in writes as day numbers in rows row1..row2 of a column: those of a
-// column that it types as numeric because a number and a date cell come before any text (the
-// typing of the run); 0 for every other column.
-int64_t DatesAsDayNumbers(GsSheet sheet, int32_t column, int32_t row1, int32_t row2) {
-  CellRecord record;
-  bool number = false, date = false;
-  int64_t dates = 0;
-  int32_t row = row1;
-  for (; row <= row2 && !(number && date); ++row) {
-    if (ReadCell(sheet, &record, column, row, 1, 0) != 0) return 0;
-    const char kind = TypingKind(record);
-    if (kind == 'x') return 0;
-    number = number || kind == 'n';
-    date = date || kind == 'd';
-    dates += kind == 'd' ? 1 : 0;
-  }
-  if (!(number && date)) return 0;
-  for (; row <= row2; ++row) {
-    if (ReadCell(sheet, &record, column, row, 1, 0) != 0) return dates;
-    dates += TypingKind(record) == 'd' ? 1 : 0;
-  }
-  return dates;
-}
-
 // The notes of the columns whose dates go to a typed format as day numbers, one line each.
 std::vector<std::string> DayNumberNotes(GsSheet sheet, const CellRange& range) {
   std::vector<std::string> notes;
   const int32_t row1 = std::min(range.row1, range.row2), row2 = std::max(range.row1, range.row2);
-  for (int32_t c = std::min(range.col1, range.col2); c <= std::max(range.col1, range.col2); ++c) {
-    const int64_t dates = DatesAsDayNumbers(sheet, c, row1, row2);
+  const int32_t col1 = std::min(range.col1, range.col2), col2 = std::max(range.col1, range.col2);
+  const std::vector<int64_t> counted = DatesAsDayNumbers(sheet, col1, col2, row1, row2);
+  for (int32_t c = col1; c <= col2; ++c) {
+    const int64_t dates = counted[static_cast<size_t>(c - col1)];
     if (dates == 0) continue;
     const std::string title = Title(sheet, c);
     const char* written = dates == 1 ? " date written as its day number"

@@ -131,10 +131,11 @@ int32_t GS_WINAPI End(int32_t handle) {
     try {
       end = env.lanes->drain(
           [&env](std::span<const tblw::Value> values) { return WriteInTurn(env, values); },
-          [&env](std::string_view bytes, size_t records) {
-            Status s = env.output->write(bytes);
+          [&env](tblw::LaneBlock& block, uint64_t firstRecord, size_t records) {
+            size_t taken = 0;
+            Status s = env.writer->takeLaneBlock(block, firstRecord, records, *env.output, &taken);
             if (s.ok() && !env.output->status().ok()) s = env.output->status();
-            if (s.ok()) env.recordCount += records;
+            env.recordCount += taken;
             return s;
           },
           &failure);

@@ -8,7 +8,10 @@ namespace tblw {
 RecordLanes::RecordLanes(std::span<const Variable> variables, uint32_t blocks, uint32_t inFlight,
                          const Writer* layingOut)
     : variables_(variables), layingOut_(layingOut), width_(variables.size()), blocks_(blocks),
-      slots_(std::max<uint32_t>(inFlight, 1)) {}
+      slots_(std::max<uint32_t>(inFlight, 1)) {
+  if (layingOut_ == nullptr) return;
+  for (Slot& s : slots_) s.laidOut = layingOut_->makeLaneBlock();
+}
 
 void RecordLanes::viewRow(const Slot& s, const Kept* kept, std::vector<Value>& row) const {
   row.resize(width_);
@@ -35,8 +38,8 @@ int32_t RecordLanes::open(uint32_t block, uint64_t firstRecord) {
   s.failure = Status::Ok();
   s.records = 0;
   s.texts.clear();
-  s.bytes.clear();
   lock.unlock();
+  if (s.laidOut) s.laidOut->clear();
   s.values.assign(width_, Kept{});
   return lane;
 }
@@ -80,7 +83,7 @@ bool RecordLanes::write(int32_t lane) {
   Slot& s = slots_[static_cast<size_t>(lane)];
   if (layingOut_ != nullptr) {
     viewRow(s, s.values.data(), s.row);
-    Status st = layingOut_->layOutRecord(s.row, s.firstRecord + s.records, s.bytes);
+    Status st = layingOut_->layOutRecord(s.row, s.firstRecord + s.records, *s.laidOut);
     if (!st.ok()) {
       fail(lane, std::move(st));
       return false;
@@ -126,7 +129,7 @@ void RecordLanes::stop() {
 
 RecordLanes::End RecordLanes::drain(
     const std::function<Status(std::span<const Value>)>& write,
-    const std::function<Status(std::string_view, size_t)>& writeBytes, Status* failure) {
+    const std::function<Status(LaneBlock&, uint64_t, size_t)>& take, Status* failure) {
   std::vector<Value> record;
   End end = End::All;
   for (uint32_t b = 0; b < blocks_ && end == End::All; ++b) {
@@ -137,7 +140,7 @@ RecordLanes::End RecordLanes::drain(
     }
     // Closed, so nobody else touches the slot until it is handed out again below.
     if (layingOut_ != nullptr && s.records != 0) {
-      if (Status st = writeBytes(s.bytes, s.records); !st.ok()) {
+      if (Status st = take(*s.laidOut, s.firstRecord, s.records); !st.ok()) {
         *failure = std::move(st);
         end = End::Failed;
       }

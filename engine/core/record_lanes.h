@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -24,7 +25,8 @@ class RecordLanes {
  public:
   // For `blocks` blocks of records of `variables` values each. With a writer that lays its
   // records out in lanes (Writer::laysOutInLanes), each lane lays out its records as they are
-  // completed and only their bytes wait to be written. Throws std::bad_alloc.
+  // completed into a block of the writer's (Writer::makeLaneBlock), and only that block waits
+  // to be taken. Throws std::bad_alloc.
   RecordLanes(std::span<const Variable> variables, uint32_t blocks, uint32_t inFlight,
               const Writer* layingOut);
   RecordLanes(const RecordLanes&) = delete;
@@ -49,11 +51,11 @@ class RecordLanes {
   void fail(int32_t lane, Status failure);
 
   enum class End { All, EndedEarly, Failed };
-  // Hands each record of every block, in order, to write (or, laid out, each block's bytes and
-  // number of records to writeBytes), until all blocks are drained, a block ends the run or a
-  // write fails (*failure then says why). Stops the lanes either way.
+  // Hands each record of every block, in order, to write (or, laid out, each block with its
+  // first record and number of records to take), until all blocks are drained, a block ends
+  // the run or a write fails (*failure then says why). Stops the lanes either way.
   End drain(const std::function<Status(std::span<const Value>)>& write,
-            const std::function<Status(std::string_view, size_t)>& writeBytes, Status* failure);
+            const std::function<Status(LaneBlock&, uint64_t, size_t)>& take, Status* failure);
   // No lane fills anything from now on.
   void stop();
 
@@ -76,7 +78,7 @@ class RecordLanes {
     // records + 1 rows, the last one the record being filled; laid out, that one alone
     std::vector<Kept> values;
     std::vector<char> texts;
-    std::string bytes;       // laid out: the block's records
+    std::unique_ptr<LaneBlock> laidOut;  // laid out: the block's records
     std::vector<Value> row;  // laid out: the record being laid out
   };
   void viewRow(const Slot& s, const Kept* kept, std::vector<Value>& row) const;

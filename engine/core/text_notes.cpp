@@ -1,5 +1,7 @@
 #include "engine/core/text_notes.h"
 
+#include <algorithm>
+
 namespace tblw {
 namespace {
 
@@ -32,6 +34,18 @@ Status TextNotes::fileChange(std::string text) {
   add(kFileNote, std::move(text));
   return Status::Ok();
 }
+
+void TextNotes::addCounts(const TextNotes& other) {
+  const size_t n = std::min(notes_.size(), other.notes_.size());
+  for (size_t i = 0; i < n; ++i) {
+    const TextNote& o = other.notes_[i];
+    notes_[i].textsCut += o.textsCut;
+    notes_[i].charsReplaced += o.charsReplaced;
+    if (o.cutTo != 0) notes_[i].cutTo = o.cutTo;
+  }
+}
+
+void TextNotes::clearCounts() { std::fill(notes_.begin(), notes_.end(), TextNote{}); }
 
 std::string TitleChanges(uint64_t cut, size_t cutTo, uint64_t replaced) {
   std::string out;

@@ -52,6 +52,12 @@ class TextNotes {
   // mode ValueChanged with that text.
   Status fileChange(std::string text);
 
+  // The counts of another export's notes of the same variables (a lane's, taken in row order)
+  // added to these; its words are not taken.
+  void addCounts(const TextNotes& other);
+  // The counts back to none, for notes reused block after block.
+  void clearCounts();
+
   const std::vector<TextNote>& notes() const { return notes_; }
   const std::vector<WordNote>& words() const { return words_; }
   // Every note as one text each: the file's first, then per variable its cut and replaced

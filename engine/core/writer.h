@@ -82,6 +82,14 @@ class Scratch : public Sink {
   virtual uint64_t size() const = 0;  // bytes written so far
 };
 
+// What a lane keeps of the records it lays out for a writer (Writer::laysOutInLanes): their
+// bytes, and in a writer's own block whatever else the writer learns from them.
+struct LaneBlock {
+  virtual ~LaneBlock() = default;
+  virtual void clear() { bytes.clear(); }
+  std::string bytes;
+};
+
 // What the engine gives a writer.
 class WriterHost {
  public:
@@ -115,14 +123,29 @@ class Writer {
   // Whether the records may be filled in lanes (record_lanes.h): they still reach record()
   // one at a time and in order, so this only says that filling them on several threads pays.
   virtual bool takesLanes() const { return false; }
-  // Whether layOutRecord gives a record's bytes as record() would write them, with no state
-  // of the writer changed (no note, no count): lanes then lay records out on their own
-  // threads and only the bytes reach the file in order.
+  // Whether layOutRecord gives a record's bytes as record() would, with no state of the
+  // writer changed: lanes then lay records out on their own threads, each into a LaneBlock of
+  // its own, and takeLaneBlock hands each block to the writer in row order.
   virtual bool laysOutInLanes() const { return false; }
-  // Appends the bytes of the record to out; called from several threads at once.
+  // A block for one lane to lay records out into; reused block after block (LaneBlock::clear).
+  virtual std::unique_ptr<LaneBlock> makeLaneBlock() const { return std::make_unique<LaneBlock>(); }
+  // Lays out the record into block; called from several threads at once, each with its own
+  // block. A failure is the one record() would give for the record, the writer's state (the
+  // earlier blocks) apart.
   virtual Status layOutRecord(std::span<const Value> /*values*/, uint64_t /*recordIndex*/,
-                              std::string& /*out*/) const {
+                              LaneBlock& /*block*/) const {
     return Status::Fail(ErrorCode::Internal, "this writer lays out no records in lanes");
+  }
+  // On one thread, block after block in row order: the block's `records` records, the first of
+  // them firstRecord, as record() would have taken them one by one. *taken says how many of
+  // them the table holds: all, or those before the record that fails (the failure returned),
+  // judged with the state the earlier blocks left. By default the bytes go to out.
+  virtual Status takeLaneBlock(LaneBlock& block, uint64_t /*firstRecord*/, size_t records,
+                               Sink& out, size_t* taken) {
+    *taken = 0;
+    Status s = out.write(block.bytes);
+    if (s.ok()) *taken = records;
+    return s;
   }
   // The part of record()'s checks that the values alone decide, made in the caller's thread
   // before a record goes to a pipeline: a record that fails them then fails in the call that

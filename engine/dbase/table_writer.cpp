@@ -1,7 +1,9 @@
 // The shared dBase writer: records go to a scratch file as they come, with each field's
 // longest value noted; finish() chooses the widths and decimals, writes the header and then
 // copies the records once from the scratch file into their fixed-width form, in pieces laid
-// out on worker threads (core/spool_pieces.h).
+// out on worker threads (core/spool_pieces.h). Records handed over in lanes are spooled on
+// the lanes' threads, each block with its own field stats, and taken in row order
+// (core/spool_block.h): the scratch file, the stats and the notes are those of one thread.
 #include "engine/dbase/dbase.h"
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <system_error>
 
 #include "engine/core/date_hub.h"
+#include "engine/core/spool_block.h"
 #include "engine/core/spool_pieces.h"
 #include "engine/core/text_notes.h"
 #include "engine/core/value_text.h"
@@ -116,6 +119,25 @@ struct FieldStats {
   std::array<uint64_t, kDecimalCounts> firstByDecimals{};
 };
 
+// The stats of a field's later records (a lane's block) joined to those of the records before
+// them, as if one run had seen them all: on a tie the earlier record stays the one named.
+void Merge(FieldStats& into, const FieldStats& later) {
+  into.textLength = std::max(into.textLength, later.textLength);
+  into.anyNumber = into.anyNumber || later.anyNumber;
+  into.decimals = std::max(into.decimals, later.decimals);
+  into.intLength = std::max(into.intLength, later.intLength);
+  into.roundedLength = std::max(into.roundedLength, later.roundedLength);
+  if (later.smallest != 0.0 &&
+      (into.smallest == 0.0 || std::fabs(later.smallest) < std::fabs(into.smallest))) {
+    into.smallest = later.smallest;
+    into.smallestRecord = later.smallestRecord;
+  }
+  for (size_t d = 0; d < into.byDecimals.size(); ++d) {
+    if (into.byDecimals[d] == 0) into.firstByDecimals[d] = later.firstByDecimals[d];
+    into.byDecimals[d] += later.byDecimals[d];
+  }
+}
+
 // Spool layout of one value, as small as it goes, since a large table's spool is read back
 // from its scratch file at the close: C u8 length + bytes; N u8 0 (blank), or u8 n and the
 // number's shortest text of n bytes (the common numbers, which that text gives back exactly),
@@ -126,6 +148,31 @@ static_assert(sizeof(NumberShape::shortest) < kSpooledDouble);
 constexpr size_t kSpooledNumberBound = 1 + std::max<size_t>(sizeof(NumberShape::shortest), 8);
 constexpr size_t kSpooledTextBound = 1 + kMaxTextLength;
 constexpr size_t kSpooledDate = 4;
+
+// What spooling records changes: the writer's own for records handed over one at a time, a
+// lane's (in its block) for records spooled in lanes.
+struct Spooling {
+  std::vector<FieldStats> stats;
+  std::vector<size_t> lowerBound;  // per field: a width the final field cannot be narrower than
+  size_t recordBound = 1;
+  std::vector<uint8_t> buf;  // the record being spooled
+  std::u32string decoded;
+  std::string encoded;
+  TextNotes* notes = nullptr;
+  SpoolBlock* block = nullptr;  // a lane's: where each widening is kept
+};
+
+struct DbaseBlock final : SpoolBlock {
+  Spooling spooling;
+  Spooling fresh;  // the state after begin(), each block's start
+  void clear() override {
+    SpoolBlock::clear();
+    spooling.stats = fresh.stats;
+    spooling.lowerBound = fresh.lowerBound;
+    spooling.recordBound = fresh.recordBound;
+  }
+};
+
 class DbaseWriter final : public Writer, private PieceLayout {
  public:
   DbaseWriter(WriterHost& host, const Format& format) : host_(host), format_(format) {}
@@ -146,28 +193,32 @@ class DbaseWriter final : public Writer, private PieceLayout {
       if (Status s = host_.textNotes().fileChange("field names: " + renamed); !s.ok()) return s;
     }
     fields_.resize(variables.size());
-    stats_.assign(variables.size(), FieldStats{});
-    lowerBound_.assign(variables.size(), 1);
+    own_.stats.assign(variables.size(), FieldStats{});
+    own_.lowerBound.assign(variables.size(), 1);
+    own_.notes = &host_.textNotes();
     for (size_t i = 0; i < variables.size(); ++i) {
       fields_[i].name = names[i];
       switch (variables[i].type) {
         case VarType::Numeric: fields_[i].type = 'N'; break;
         case VarType::Date:
           fields_[i].type = format_.hasDateType ? 'D' : 'C';
-          lowerBound_[i] = 8;
+          own_.lowerBound[i] = 8;
           break;
         case VarType::Text: fields_[i].type = 'C'; break;
       }
     }
-    recordBound_ = 1;
-    for (size_t w : lowerBound_) recordBound_ += w;
+    own_.recordBound = 1;
+    for (size_t w : own_.lowerBound) own_.recordBound += w;
     size_t spooled = 0;
     for (const Variable& v : variables) {
       spooled += v.type == VarType::Numeric ? kSpooledNumberBound
                  : v.type == VarType::Date  ? kSpooledDate
                                             : kSpooledTextBound;
     }
-    buf_.resize(spooled);
+    own_.buf.resize(spooled);
+    fresh_.stats = own_.stats;
+    fresh_.lowerBound = own_.lowerBound;
+    fresh_.recordBound = own_.recordBound;
     return host_.openScratch(scratch_);
   }
 
@@ -175,35 +226,13 @@ class DbaseWriter final : public Writer, private PieceLayout {
     if (!scratch_ || values.size() != variables_.size()) {
       return Status::Fail(ErrorCode::Internal, "a record does not match the dictionary");
     }
-    if (recordCount_ >= format_.maxRecords) {
-      return Status::Fail(ErrorCode::TooManyRecords,
-                          "record " + WithThousands(recordIndex + 1) + ": " + format_.title +
-                              " holds at most " + WithThousands(format_.maxRecords) + " records");
-    }
-    uint8_t* at = buf_.data();
-    for (size_t i = 0; i < values.size(); ++i) {
-      switch (variables_[i].type) {
-        case VarType::Numeric: {
-          Status s = putNumber(i, values[i], recordIndex, at);
-          if (!s.ok()) return s;
-          break;
-        }
-        case VarType::Date: {
-          Status s = putDate(i, values[i], recordIndex, at);
-          if (!s.ok()) return s;
-          break;
-        }
-        case VarType::Text: {
-          Status s = putText(i, values[i], recordIndex, at);
-          if (!s.ok()) return s;
-          break;
-        }
-      }
-    }
+    if (recordCount_ >= format_.maxRecords) return tooManyRecords(recordIndex);
+    size_t size = 0;
+    if (Status s = spool(values, recordIndex, own_, &size); !s.ok()) return s;
     // Widths only grow, so a record that is already too long is reported at once.
-    if (recordBound_ > format_.maxRecordLength) return recordTooLong(recordBound_);
+    if (own_.recordBound > format_.maxRecordLength) return recordTooLong(own_.recordBound);
     ++recordCount_;
-    Status s = scratch_->write(buf_.data(), static_cast<size_t>(at - buf_.data()));
+    Status s = scratch_->write(own_.buf.data(), size);
     if (s.ok()) marks_.recordSpooled(recordCount_, scratch_->size());
     return s;
   }
@@ -211,6 +240,52 @@ class DbaseWriter final : public Writer, private PieceLayout {
   uint64_t recordLimit() const override { return format_.maxRecords; }
   bool worthAPipeline() const override { return true; }
   bool takesLanes() const override { return true; }
+  bool laysOutInLanes() const override { return true; }
+
+  std::unique_ptr<LaneBlock> makeLaneBlock() const override {
+    auto block = std::make_unique<DbaseBlock>();
+    TextNotes& notes = host_.textNotes();
+    block->notes.begin(variables_, notes.strict());
+    block->fresh.stats = fresh_.stats;
+    block->fresh.lowerBound = fresh_.lowerBound;
+    block->fresh.recordBound = fresh_.recordBound;
+    block->spooling.buf.resize(own_.buf.size());
+    block->spooling.notes = &block->notes;
+    block->spooling.block = block.get();
+    block->clear();
+    return block;
+  }
+
+  // The count limit is the same for every record; the record's length is judged when the
+  // block is taken, with the widths of every record before it.
+  Status layOutRecord(std::span<const Value> values, uint64_t recordIndex,
+                      LaneBlock& laneBlock) const override {
+    auto& block = static_cast<DbaseBlock&>(laneBlock);
+    if (values.size() != variables_.size())
+      return Status::Fail(ErrorCode::Internal, "a record does not match the dictionary");
+    // In lanes every record reaches the table, so a record's index is the count before it.
+    if (recordIndex >= format_.maxRecords) return tooManyRecords(recordIndex);
+    size_t size = 0;
+    if (Status s = spool(values, recordIndex, block.spooling, &size); !s.ok()) return s;
+    block.addRecord(block.spooling.buf.data(), size);
+    return Status::Ok();
+  }
+
+  Status takeLaneBlock(LaneBlock& laneBlock, uint64_t firstRecord, size_t records, Sink&,
+                       size_t* taken) override {
+    auto& block = static_cast<DbaseBlock&>(laneBlock);
+    *taken = 0;
+    if (!scratch_) return Status::Fail(ErrorCode::Internal, "the table was never begun");
+    const auto widen = [this](size_t i, size_t width) { raiseBound(own_, i, width); };
+    const auto admit = [this](uint64_t) {
+      return own_.recordBound > format_.maxRecordLength ? recordTooLong(own_.recordBound)
+                                                        : Status::Ok();
+    };
+    Status s = TakeSpoolBlock(block, firstRecord, records, *scratch_, marks_, recordCount_,
+                              *own_.notes, widen, admit, taken);
+    for (size_t i = 0; i < own_.stats.size(); ++i) Merge(own_.stats[i], block.spooling.stats[i]);
+    return s;
+  }
 
   Status finish() override {
     if (!scratch_) return Status::Fail(ErrorCode::Internal, "the table was never begun");
@@ -253,17 +328,45 @@ class DbaseWriter final : public Writer, private PieceLayout {
                             format_.title + " allows " + WithThousands(format_.maxRecordLength));
   }
 
-  void raiseBound(size_t i, size_t width) {
-    if (width <= lowerBound_[i]) return;
-    recordBound_ += width - lowerBound_[i];
-    lowerBound_[i] = width;
+  static void raiseBound(Spooling& sp, size_t i, size_t width) {
+    if (width <= sp.lowerBound[i]) return;
+    sp.recordBound += width - sp.lowerBound[i];
+    sp.lowerBound[i] = width;
+    if (sp.block != nullptr) sp.block->widen(i, width);
+  }
+
+  // The record after the most the format holds, recordIndex counting from 0.
+  Status tooManyRecords(uint64_t recordIndex) const {
+    return Status::Fail(ErrorCode::TooManyRecords,
+                        "record " + WithThousands(recordIndex + 1) + ": " + format_.title +
+                            " holds at most " + WithThousands(format_.maxRecords) + " records");
+  }
+
+  // Spools the record into sp.buf (*size bytes), its stats and notes into sp's.
+  Status spool(std::span<const Value> values, uint64_t recordIndex, Spooling& sp,
+               size_t* size) const {
+    uint8_t* at = sp.buf.data();
+    for (size_t i = 0; i < values.size(); ++i) {
+      Status s;
+      switch (variables_[i].type) {
+        case VarType::Numeric: s = putNumber(i, values[i], recordIndex, sp, at); break;
+        case VarType::Date: s = putDate(i, values[i], recordIndex, at); break;
+        case VarType::Text: s = putText(i, values[i], recordIndex, sp, at); break;
+      }
+      if (!s.ok()) return s;
+    }
+    *size = static_cast<size_t>(at - sp.buf.data());
+    return Status::Ok();
   }
 
   // Moves `at` past the spooled value. A cut or a replaced character is noted, or in strict
   // mode fails the record.
-  Status putText(size_t i, const Value& v, uint64_t recordIndex, uint8_t*& at) {
+  Status putText(size_t i, const Value& v, uint64_t recordIndex, Spooling& sp,
+                 uint8_t*& at) const {
     std::string_view text;
-    TextNotes& notes = host_.textNotes();
+    TextNotes& notes = *sp.notes;
+    std::u32string& decoded = sp.decoded;
+    std::string& encoded = sp.encoded;
     if (v.kind == ValueKind::Text && EncodesAsItStands(v.text)) {
       text = v.text;  // the same bytes in the code page
       if (text.size() > kMaxTextLength) {
@@ -272,38 +375,39 @@ class DbaseWriter final : public Writer, private PieceLayout {
         text = text.substr(0, kMaxTextLength);
       }
     } else if (v.kind == ValueKind::Text) {
-      DecodeHostText(v.text, decoded_);
+      DecodeHostText(v.text, decoded);
       // One byte per character in the DOS code pages: cut as characters, never splitting one,
       // and only what is kept counts as replaced.
-      if (decoded_.size() > kMaxTextLength) {
-        Status s = notes.cut(i, recordIndex, decoded_.size(), kMaxTextLength);
+      if (decoded.size() > kMaxTextLength) {
+        Status s = notes.cut(i, recordIndex, decoded.size(), kMaxTextLength);
         if (!s.ok()) return s;
-        decoded_.resize(kMaxTextLength);
+        decoded.resize(kMaxTextLength);
       }
       char32_t first = 0;
-      const size_t replaced = EncodeCodePage(decoded_, format_.codePage, encoded_, &first);
+      const size_t replaced = EncodeCodePage(decoded, format_.codePage, encoded, &first);
       if (Status s = notes.replaced(i, recordIndex, replaced, first, format_.codePage); !s.ok()) {
         return s;
       }
-      text = encoded_;
+      text = encoded;
     } else if (v.kind == ValueKind::Number) {
-      encoded_ = ShortestNumberText(v.number);
-      text = encoded_;
+      encoded = ShortestNumberText(v.number);
+      text = encoded;
     }
     const size_t n = std::min(text.size(), kMaxTextLength);
     *at++ = static_cast<uint8_t>(n);
     if (n != 0) std::memcpy(at, text.data(), n);
-    FieldStats& st = stats_[i];
+    FieldStats& st = sp.stats[i];
     if (n > st.textLength) {
       st.textLength = n;
-      raiseBound(i, n);
+      raiseBound(sp, i, n);
     }
     at += n;
     return Status::Ok();
   }
 
   // Moves `at` past the spooled value.
-  Status putNumber(size_t i, const Value& v, uint64_t recordIndex, uint8_t*& at) {
+  Status putNumber(size_t i, const Value& v, uint64_t recordIndex, Spooling& sp,
+                   uint8_t*& at) const {
     std::optional<double> number;
     if (v.kind == ValueKind::Number) {
       number = v.number;
@@ -328,7 +432,7 @@ class DbaseWriter final : public Writer, private PieceLayout {
                               format_.title + " numbers have at most " +
                               std::to_string(format_.maxNumericWidth));
     }
-    FieldStats& st = stats_[i];
+    FieldStats& st = sp.stats[i];
     st.anyNumber = true;
     st.decimals = std::max(st.decimals, shape.decimals);
     st.intLength = std::max(st.intLength, shape.intLength);
@@ -339,7 +443,7 @@ class DbaseWriter final : public Writer, private PieceLayout {
     }
     const auto need = static_cast<size_t>(std::min(shape.decimals, kDecimalCounts - 1));
     if (st.byDecimals[need]++ == 0) st.firstByDecimals[need] = recordIndex;
-    raiseBound(i, static_cast<size_t>(st.intLength));
+    raiseBound(sp, i, static_cast<size_t>(st.intLength));
     // The shortest text made for the shape goes along, so finish() need not make it again.
     if (shape.shortestLength > 0) {
       *at++ = shape.shortestLength;
@@ -354,7 +458,7 @@ class DbaseWriter final : public Writer, private PieceLayout {
   }
 
   // Moves `at` past the spooled value.
-  Status putDate(size_t i, const Value& v, uint64_t recordIndex, uint8_t*& at) {
+  Status putDate(size_t i, const Value& v, uint64_t recordIndex, uint8_t*& at) const {
     uint32_t ymd = 0;  // blank
     if (v.kind == ValueKind::Number) {
       const std::optional<CivilDate> date = DateValueToCivil(v.number);
@@ -385,7 +489,7 @@ class DbaseWriter final : public Writer, private PieceLayout {
   // The final width and decimals of field i.
   void fitField(size_t i) {
     Field& f = fields_[i];
-    const FieldStats& st = stats_[i];
+    const FieldStats& st = own_.stats[i];
     if (variables_[i].type == VarType::Date) {
       f.width = 8;
       f.decimals = 0;
@@ -418,7 +522,7 @@ class DbaseWriter final : public Writer, private PieceLayout {
 
   // Rounding is monotone in the magnitude: when the value nearest zero keeps a digit, all do.
   Status checkSmallest(size_t i) const {
-    const FieldStats& st = stats_[i];
+    const FieldStats& st = own_.stats[i];
     if (fields_[i].type != 'N' || st.smallest == 0.0) return Status::Ok();
     char buf[48];
     const size_t n = FormatNumber(st.smallest, fields_[i].decimals, buf, sizeof buf);
@@ -436,7 +540,7 @@ class DbaseWriter final : public Writer, private PieceLayout {
   // or in strict mode refused with the first of them.
   Status noteRounded(size_t i) const {
     if (fields_[i].type != 'N' || variables_[i].type != VarType::Numeric) return Status::Ok();
-    const FieldStats& st = stats_[i];
+    const FieldStats& st = own_.stats[i];
     uint64_t rounded = 0;
     uint64_t first = UINT64_MAX;
     for (int d = fields_[i].decimals + 1; d < kDecimalCounts; ++d) {
@@ -550,16 +654,12 @@ class DbaseWriter final : public Writer, private PieceLayout {
   const Format& format_;
   std::vector<Variable> variables_;
   std::vector<Field> fields_;
-  std::vector<FieldStats> stats_;
-  std::vector<size_t> lowerBound_;  // per field: a width the final field cannot be narrower than
-  size_t recordBound_ = 1;
+  Spooling own_;    // the records taken so far
+  Spooling fresh_;  // as begin() left own_: each lane block's start
   std::unique_ptr<Scratch> scratch_;
   uint64_t recordCount_ = 0;
   SpoolMarks marks_;
   size_t recordLength_ = 1;  // the final one, once finish() has chosen the widths
-  std::vector<uint8_t> buf_;  // the record being spooled
-  std::u32string decoded_;
-  std::string encoded_;
 };
 
 }  // namespace

@@ -46,29 +46,13 @@ class DelimitedWriter : public Writer {
 
   Status record(std::span<const Value> values, uint64_t recordIndex) override {
     line_.clear();
-    if (Status s = layOutRecord(values, recordIndex, line_); !s.ok()) return s;
+    if (Status s = layOutLine(values, recordIndex, line_); !s.ok()) return s;
     return out_->write(line_);
   }
 
   Status layOutRecord(std::span<const Value> values, uint64_t recordIndex,
-                      std::string& line) const override {
-    const size_t start = line.size();
-    for (size_t i = 0; i < values.size(); ++i) {
-      if (i != 0) line.push_back(delimiter_);
-      const Value& v = values[i];
-      switch (v.kind) {
-        case ValueKind::Missing: break;
-        case ValueKind::Text: putText(line, v.text); break;
-        case ValueKind::Number:
-          if (Status s = putNumber(line, variables_[i], v.number, recordIndex); !s.ok()) {
-            line.resize(start);
-            return s;
-          }
-          break;
-      }
-    }
-    endLine(line, start);
-    return Status::Ok();
+                      LaneBlock& block) const override {
+    return layOutLine(values, recordIndex, block.bytes);
   }
 
   Status finish() override { return Status::Ok(); }
@@ -90,6 +74,27 @@ class DelimitedWriter : public Writer {
   }
 
  private:
+  // Appends the record's line to line.
+  Status layOutLine(std::span<const Value> values, uint64_t recordIndex, std::string& line) const {
+    const size_t start = line.size();
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (i != 0) line.push_back(delimiter_);
+      const Value& v = values[i];
+      switch (v.kind) {
+        case ValueKind::Missing: break;
+        case ValueKind::Text: putText(line, v.text); break;
+        case ValueKind::Number:
+          if (Status s = putNumber(line, variables_[i], v.number, recordIndex); !s.ok()) {
+            line.resize(start);
+            return s;
+          }
+          break;
+      }
+    }
+    endLine(line, start);
+    return Status::Ok();
+  }
+
   static Status DateFailure(const Variable& variable, double number, uint64_t recordIndex) {
     return Status::Fail(ErrorCode::DateOutOfRange, "column " + variable.name + ", record " +
                                                        std::to_string(recordIndex + 1) + ": " +

@@ -9,7 +9,9 @@
 // Alpha fields are made as wide as their longest value, which is known only after the last
 // record: records are spooled to a scratch file in a compact form (numbers and dates already
 // encoded, texts with a length byte) and the table is laid out in finish(), in one pass, its
-// pieces on worker threads (core/spool_pieces.h).
+// pieces on worker threads (core/spool_pieces.h). Records handed over in lanes are spooled
+// on the lanes' threads and taken in row order (core/spool_block.h), each judged with the
+// widths of the records before it.
 //
 // Field types: Numeric variables are N (8 bytes), Text variables A (1..255 bytes), Date
 // variables D (4 bytes). Values:
@@ -33,6 +35,7 @@
 #include <vector>
 
 #include "engine/core/le_bytes.h"
+#include "engine/core/spool_block.h"
 #include "engine/core/spool_pieces.h"
 #include "engine/core/text_codec.h"
 #include "engine/core/text_notes.h"
@@ -99,6 +102,26 @@ std::string DateText(const CivilDate& d) {
   return pad(d.year, 4) + "-" + pad(d.month, 2) + "-" + pad(d.day, 2);
 }
 
+// What spooling records changes: the writer's own for records handed over one at a time, a
+// lane's (in its block) for records spooled in lanes.
+struct Spooling {
+  std::vector<size_t> widths;    // per field: A the longest value so far, N and D their size
+  std::vector<uint8_t> spooled;  // the current record, as wide as a record can be spooled
+  std::u32string decoded;
+  std::string encoded;
+  TextNotes* notes = nullptr;
+  SpoolBlock* block = nullptr;  // a lane's: where each widening is kept
+};
+
+struct ParadoxBlock final : SpoolBlock {
+  Spooling spooling;
+  std::vector<size_t> freshWidths;  // the widths after begin(), each block's start
+  void clear() override {
+    SpoolBlock::clear();
+    spooling.widths = freshWidths;
+  }
+};
+
 class ParadoxWriter final : public Writer, private PieceLayout {
  public:
   explicit ParadoxWriter(WriterHost& host) : host_(host) {}
@@ -116,6 +139,12 @@ class ParadoxWriter final : public Writer, private PieceLayout {
   }
   bool worthAPipeline() const override { return true; }
   bool takesLanes() const override { return true; }
+  bool laysOutInLanes() const override { return true; }
+  std::unique_ptr<LaneBlock> makeLaneBlock() const override;
+  Status layOutRecord(std::span<const Value> values, uint64_t recordIndex,
+                      LaneBlock& block) const override;
+  Status takeLaneBlock(LaneBlock& block, uint64_t firstRecord, size_t records, Sink& out,
+                       size_t* taken) override;
 
  private:
   struct Field {
@@ -133,7 +162,15 @@ class ParadoxWriter final : public Writer, private PieceLayout {
     return "column " + f.declared + ", record " + std::to_string(recordIndex + 1);
   }
   bool NumberOf(const Value& v, double* number) const;
-  Status PutText(const Value& v, size_t i, Field& f, uint64_t recordIndex, uint8_t*& at);
+  // Spools the record into sp.spooled (*size bytes), its widths and notes into sp's.
+  Status Spool(std::span<const Value> values, uint64_t recordIndex, Spooling& sp,
+               size_t* size) const;
+  Status PutText(const Value& v, size_t i, uint64_t recordIndex, Spooling& sp,
+                 uint8_t*& at) const;
+  // Field i is now `width` wide (an A field's longest value).
+  void Widen(size_t i, size_t width);
+  // The checks of a record that depend on the widths of every record so far.
+  Status Admit(uint64_t recordIndex) const;
   le::Bytes Header(size_t recordSize, size_t blockSize, uint64_t blocks) const;
   // Where record r's bytes start in the data blocks: its block's start for the first record
   // of a block (the block header goes with it), the end of the last block for records_.
@@ -154,9 +191,8 @@ class ParadoxWriter final : public Writer, private PieceLayout {
   size_t fixedSize_ = 0;  // N and D fields
   size_t alphaSize_ = 0;  // A fields, each at least 1 byte
   Status failure_;
-  std::vector<uint8_t> spooled_;  // the current record, as wide as a record can be spooled
-  std::u32string decoded_;
-  std::string encoded_;
+  std::vector<Variable> variables_;  // for the notes of a lane
+  Spooling own_;  // records handed over one at a time; own_.widths mirror fields_'
 };
 
 Status ParadoxWriter::begin(std::span<const Variable> variables) {
@@ -201,7 +237,10 @@ Status ParadoxWriter::begin(std::span<const Variable> variables) {
   }
   size_t spooled = 0;
   for (const Field& f : fields_) spooled += f.type == VarType::Text ? 1 + kMaxAlphaSize : f.width;
-  spooled_.resize(spooled);
+  own_.spooled.resize(spooled);
+  variables_.assign(variables.begin(), variables.end());
+  own_.notes = &host_.textNotes();
+  for (const Field& f : fields_) own_.widths.push_back(f.width);
   Status s = host_.openScratch(spool_);
   if (!s.ok()) return Fail(s);
   return Status::Ok();
@@ -217,8 +256,8 @@ bool ParadoxWriter::NumberOf(const Value& v, double* number) const {
 
 // Spools a length byte and the text at `at`, and moves `at` past them. A cut or a replaced
 // character is noted, or in strict mode fails the record.
-Status ParadoxWriter::PutText(const Value& v, size_t i, Field& f, uint64_t recordIndex,
-                              uint8_t*& at) {
+Status ParadoxWriter::PutText(const Value& v, size_t i, uint64_t recordIndex, Spooling& sp,
+                              uint8_t*& at) const {
   std::string_view text;
   char digits[32];
   if (v.kind == ValueKind::Text) {
@@ -227,7 +266,7 @@ Status ParadoxWriter::PutText(const Value& v, size_t i, Field& f, uint64_t recor
     const auto r = std::to_chars(digits, digits + sizeof digits, v.number);
     text = std::string_view(digits, static_cast<size_t>(r.ptr - digits));
   }
-  TextNotes& notes = host_.textNotes();
+  TextNotes& notes = *sp.notes;
   // Plain ASCII is the same bytes in the code page, one per character.
   if (EncodesAsItStands(text)) {
     if (text.size() > kMaxAlphaSize) {
@@ -235,35 +274,40 @@ Status ParadoxWriter::PutText(const Value& v, size_t i, Field& f, uint64_t recor
       text = text.substr(0, kMaxAlphaSize);
     }
   } else {
-    DecodeHostText(text, decoded_);
-    if (decoded_.size() > kMaxAlphaSize) {  // one byte each: cut as characters
-      if (Status s = notes.cut(i, recordIndex, decoded_.size(), kMaxAlphaSize); !s.ok()) return s;
-      decoded_.resize(kMaxAlphaSize);
+    DecodeHostText(text, sp.decoded);
+    if (sp.decoded.size() > kMaxAlphaSize) {  // one byte each: cut as characters
+      if (Status s = notes.cut(i, recordIndex, sp.decoded.size(), kMaxAlphaSize); !s.ok())
+        return s;
+      sp.decoded.resize(kMaxAlphaSize);
     }
     char32_t first = 0;
-    const size_t replaced = EncodeCodePage(decoded_, kCodePage, encoded_, &first);
+    const size_t replaced = EncodeCodePage(sp.decoded, kCodePage, sp.encoded, &first);
     if (Status s = notes.replaced(i, recordIndex, replaced, first, kCodePage); !s.ok()) return s;
-    text = encoded_;
+    text = sp.encoded;
   }
   const size_t n = std::min(text.size(), kMaxAlphaSize);
   *at++ = static_cast<uint8_t>(n);
   if (n != 0) std::memcpy(at, text.data(), n);
-  if (n > f.width) {
-    alphaSize_ += n - std::max<size_t>(f.width, 1);  // a field takes at least one byte
-    f.width = n;
+  if (n > sp.widths[i]) {
+    sp.widths[i] = n;
+    if (sp.block != nullptr) sp.block->widen(i, n);
   }
   at += n;
   return Status::Ok();
 }
 
-Status ParadoxWriter::record(std::span<const Value> values, uint64_t recordIndex) {
-  if (!failure_.ok()) return failure_;
-  if (!spool_ || values.size() != fields_.size()) {
-    return Fail(Status::Fail(ErrorCode::Internal, "Paradox record does not match the fields"));
-  }
-  uint8_t* at = spooled_.data();
+void ParadoxWriter::Widen(size_t i, size_t width) {
+  Field& f = fields_[i];
+  if (width <= f.width) return;
+  alphaSize_ += width - std::max<size_t>(f.width, 1);  // a field takes at least one byte
+  f.width = width;
+}
+
+Status ParadoxWriter::Spool(std::span<const Value> values, uint64_t recordIndex, Spooling& sp,
+                            size_t* size) const {
+  uint8_t* at = sp.spooled.data();
   for (size_t i = 0; i < fields_.size(); ++i) {
-    Field& f = fields_[i];
+    const Field& f = fields_[i];
     const Value& v = values[i];
     switch (f.type) {
       case VarType::Numeric: {
@@ -290,40 +334,90 @@ Status ParadoxWriter::record(std::span<const Value> values, uint64_t recordIndex
             case DayOutcome::OutOfRange: {
               const std::string what =
                   civil.year != 0 ? DateText(civil) : std::to_string(number);
-              return Fail(Status::Fail(ErrorCode::DateOutOfRange,
-                                       Where(f, recordIndex) + ": " + what +
-                                           " (Paradox dates run from 0100-01-01 to 9999-12-31)"));
+              return Status::Fail(ErrorCode::DateOutOfRange,
+                                  Where(f, recordIndex) + ": " + what +
+                                      " (Paradox dates run from 0100-01-01 to 9999-12-31)");
             }
           }
         }
         break;
       }
       case VarType::Text: {
-        Status s = PutText(v, i, f, recordIndex, at);
-        if (!s.ok()) return Fail(s);
+        if (Status s = PutText(v, i, recordIndex, sp, at); !s.ok()) return s;
         break;
       }
     }
   }
+  *size = static_cast<size_t>(at - sp.spooled.data());
+  return Status::Ok();
+}
+
+Status ParadoxWriter::Admit(uint64_t recordIndex) const {
   if (RecordSize() > kMaxRecordSize) {
-    return Fail(Status::Fail(ErrorCode::RecordTooLong,
-                             "record " + std::to_string(recordIndex + 1) + " needs " +
-                                 std::to_string(RecordSize()) +
-                                 " bytes per record; a Paradox table holds at most " +
-                                 std::to_string(kMaxRecordSize)));
+    return Status::Fail(ErrorCode::RecordTooLong,
+                        "record " + std::to_string(recordIndex + 1) + " needs " +
+                            std::to_string(RecordSize()) +
+                            " bytes per record; a Paradox table holds at most " +
+                            std::to_string(kMaxRecordSize));
   }
   // Wider fields only lower the limit, so a count past it now stays past it.
   if (records_ + 1 > MaxRecordsFor(RecordSize())) {
-    return Fail(Status::Fail(ErrorCode::TooManyRecords,
-                             "record " + std::to_string(recordIndex + 1) + ": a Paradox table of " +
-                                 std::to_string(RecordSize()) + "-byte records holds at most " +
-                                 std::to_string(MaxRecordsFor(RecordSize())) + " records"));
+    return Status::Fail(ErrorCode::TooManyRecords,
+                        "record " + std::to_string(recordIndex + 1) + ": a Paradox table of " +
+                            std::to_string(RecordSize()) + "-byte records holds at most " +
+                            std::to_string(MaxRecordsFor(RecordSize())) + " records");
   }
-  Status s = spool_->write(spooled_.data(), static_cast<size_t>(at - spooled_.data()));
+  return Status::Ok();
+}
+
+Status ParadoxWriter::record(std::span<const Value> values, uint64_t recordIndex) {
+  if (!failure_.ok()) return failure_;
+  if (!spool_ || values.size() != fields_.size()) {
+    return Fail(Status::Fail(ErrorCode::Internal, "Paradox record does not match the fields"));
+  }
+  size_t size = 0;
+  if (Status s = Spool(values, recordIndex, own_, &size); !s.ok()) return Fail(s);
+  for (size_t i = 0; i < fields_.size(); ++i) Widen(i, own_.widths[i]);
+  if (Status s = Admit(recordIndex); !s.ok()) return Fail(s);
+  Status s = spool_->write(own_.spooled.data(), size);
   if (!s.ok()) return Fail(s);
   ++records_;
   marks_.recordSpooled(records_, spool_->size());
   return Status::Ok();
+}
+
+std::unique_ptr<LaneBlock> ParadoxWriter::makeLaneBlock() const {
+  auto block = std::make_unique<ParadoxBlock>();
+  block->notes.begin(variables_, host_.textNotes().strict());
+  for (const Field& f : fields_) block->freshWidths.push_back(f.width);
+  block->spooling.spooled.resize(own_.spooled.size());
+  block->spooling.notes = &block->notes;
+  block->spooling.block = block.get();
+  block->clear();
+  return block;
+}
+
+Status ParadoxWriter::layOutRecord(std::span<const Value> values, uint64_t recordIndex,
+                                   LaneBlock& laneBlock) const {
+  auto& block = static_cast<ParadoxBlock&>(laneBlock);
+  if (values.size() != fields_.size())
+    return Status::Fail(ErrorCode::Internal, "Paradox record does not match the fields");
+  size_t size = 0;
+  if (Status s = Spool(values, recordIndex, block.spooling, &size); !s.ok()) return s;
+  block.addRecord(block.spooling.spooled.data(), size);
+  return Status::Ok();
+}
+
+Status ParadoxWriter::takeLaneBlock(LaneBlock& laneBlock, uint64_t firstRecord, size_t records,
+                                    Sink&, size_t* taken) {
+  *taken = 0;
+  if (!failure_.ok()) return failure_;
+  if (!spool_) return Fail(Status::Fail(ErrorCode::Internal, "the table was never begun"));
+  Status s = TakeSpoolBlock(
+      static_cast<ParadoxBlock&>(laneBlock), firstRecord, records, *spool_, marks_, records_,
+      *own_.notes, [this](size_t i, size_t width) { Widen(i, width); },
+      [this](uint64_t recordIndex) { return Admit(recordIndex); }, taken);
+  return s.ok() ? s : Fail(s);
 }
 
 le::Bytes ParadoxWriter::Header(size_t recordSize, size_t blockSize, uint64_t blocks) const {

@@ -36,6 +36,27 @@ READERS = {"csv": read_csv, "xls": read_xls, "dbf": read_dbf, "wks": read_wks}
 # name, input file name ("-": standard input), its bytes, options, output kind, rows read back,
 # the exact notes on standard error, and what a --strict refusal says ("" when nothing changes
 # and --strict passes).
+def big_mixed(rows):
+    """A range large enough to be read on several threads: dates among the numbers of one
+    column in every stretch of it, the first of them after the first number."""
+    lines, cells, dates = ["when,n"], [["WHEN", "N"]], 0
+    for r in range(1, rows + 1):
+        if r % 7 == 0:
+            day = r % 28 + 1
+            lines.append(f"2024-01-{day:02d},{r}")
+            cells.append([2460310 + day, r])
+            dates += 1
+        else:
+            lines.append(f"{r % 1000},{r}")
+            cells.append([r % 1000, r])
+    note = (f'note: column "when": {dates} dates written as day numbers, since the column also '
+            'holds numbers; --text when keeps them as shown')
+    return ("dates among numbers in a large range", "in.csv", ("\n".join(lines) + "\n").encode(),
+            [], "dbf", cells, [note], 'column "when": ')
+
+
+BIG_MIXED = big_mixed(300000)
+
 CASES = [
     ("dBase numbers no width holds are rounded", "in.csv",
      b"metric,value\npopulation,83200000000\nratio,0.00012345678\n", [], "dbf",
@@ -93,6 +114,7 @@ CASES = [
       'numbers; --text when keeps them as shown'], 'column "when": 1 date'),
     ("--text keeps those dates as shown", "in.csv", b"when,n\n2024-01-15,1\n5,2\n",
      ["--text", "when"], "xls", [["when", "n"], ["2024-01-15", 1.0], ["5", 2.0]], [], ""),
+    BIG_MIXED,
 ]
 
 REFUSALS = [

@@ -16,6 +16,7 @@
 #include "export/record_lanes.h"
 #include "platform/user_interface.h"
 #include "platform/window_handles.h"
+#include "tests/support/engine_notes.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/export_run_support.h"
 #include "wkgrid/wkgrid.h"
@@ -36,16 +37,18 @@ struct Outcome {
   uint16_t result = 0;
   std::vector<std::string> boxes;
   std::string bytes;
+  std::vector<std::pair<int32_t, std::string>> notes;  // the engine's, by variable
   int32_t lanes = 0;
 };
 
 bool operator==(const Outcome& a, const Outcome& b) {
-  return a.result == b.result && a.boxes == b.boxes && a.bytes == b.bytes;
+  return a.result == b.result && a.boxes == b.boxes && a.bytes == b.bytes && a.notes == b.notes;
 }
 
 std::ostream& operator<<(std::ostream& out, const Outcome& o) {
   out << "result " << o.result << ", " << o.bytes.size() << " bytes, lanes " << o.lanes;
   for (const std::string& b : o.boxes) out << ", box \"" << b << "\"";
+  for (const auto& [variable, text] : o.notes) out << ", note " << variable << " \"" << text << "\"";
   return out;
 }
 
@@ -101,6 +104,7 @@ class RecordLanes : public ::testing::Test {
                            WkSheetRows(sheet_), out.c_str(), type, 0, 0, 0);
     o.lanes = LastRunLanes();
     o.boxes = boxes;
+    o.notes = LastNoteTexts();
     if (target.empty()) o.bytes = ReadAll(out);
     return o;
   }
@@ -209,6 +213,69 @@ TEST_F(RecordLanes, ARecordTheFormatRefusesIsReportedAsOneThreadReportsIt) {
     EXPECT_EQ(lanes.lanes, t.lanes);
     EXPECT_EQ(lanes, serial) << t.lanes << " lanes of " << t.blockRows;
   }
+}
+
+TEST_F(RecordLanes, WhatTheTablesFieldsLearnAcrossBlocksIsNotedAsOneThreadNotesIt) {
+  // Texts cut and characters the code pages lack, and in dBase numbers rounded to the decimals
+  // the whole column leaves them: notes whose counts and first records span every block.
+  MakeSheet(3000);
+  const std::string longText(300, 'y');
+  for (int32_t r = 5; r <= 3000; r += 97) WkSetText(sheet_, 2, r, 1, longText.c_str());
+  for (int32_t r = 3; r <= 3000; r += 211) WkSetText(sheet_, 2, r, 1, "Сумма €");
+  WkSetNumber(sheet_, 1, 2999, 123456789012.5, 0, 0, nullptr);  // leaves db2 no decimals
+  WkSetNumber(sheet_, 1, 1500, 1.23456789, 0, 0, nullptr);
+  for (const char* type : {"db3", "db2", "db"}) {
+    const Outcome serial = Export(type, 0, 0);
+    ASSERT_EQ(serial.result, 1) << type << ": " << serial;
+    ASSERT_FALSE(serial.notes.empty()) << type;
+    for (const Tuning& t : {Tuning{2, 7}, Tuning{3, 1}, Tuning{8, 4096}, Tuning{8, 100}})
+      EXPECT_EQ(Export(type, t.lanes, t.blockRows), serial)
+          << type << " in " << t.lanes << " lanes of " << t.blockRows;
+  }
+}
+
+TEST_F(RecordLanes, ARecordTooLongForTheWidthsSoFarIsFoundInWhicheverBlockItIs) {
+  // Seventeen text columns of one letter; at one row each takes 250 bytes, more than a record
+  // of any of the three formats holds with the widths of the rows before it.
+  for (const int32_t row : {1, 2, 500, 1000}) {
+    WkDestroySheet(sheet_);
+    sheet_ = WkCreateSheet(17, 1000);
+    const std::string wide(250, 'w');
+    for (int32_t c = 1; c <= 17; ++c) {
+      WkSetTitle(sheet_, c, ("T" + std::to_string(c)).c_str());
+      for (int32_t r = 1; r <= 1000; ++r) WkSetText(sheet_, c, r, 1, r == row ? wide.c_str() : "x");
+    }
+    for (const char* type : {"db3", "db2", "db"}) {
+      const Outcome serial = Export(type, 0, 0);
+      ASSERT_EQ(serial.result, 0) << type;
+      ASSERT_EQ(serial.boxes.size(), 1u) << type;
+      EXPECT_NE(serial.boxes[0].find("bytes per record"), std::string::npos) << serial.boxes[0];
+      for (const Tuning& t : {Tuning{2, 7}, Tuning{3, 1}, Tuning{8, 4096}})
+        EXPECT_EQ(Export(type, t.lanes, t.blockRows), serial)
+            << type << ", row " << row << ", " << t.lanes << " lanes of " << t.blockRows;
+    }
+  }
+}
+
+TEST_F(RecordLanes, AParadoxTableWidenedPastItsRecordCountFailsWhereOneThreadFails) {
+  // 65,537 short records fit; the next one widens the record to 4,000 bytes, of which a table
+  // holds 65,535: that record fails, though no lane could tell from its own block.
+  constexpr int32_t kRows = 65540, kWideRow = 65538;
+  WkDestroySheet(sheet_);
+  sheet_ = WkCreateSheet(16, kRows);
+  const std::string wide(250, 'w');
+  for (int32_t c = 1; c <= 16; ++c) {
+    WkSetTitle(sheet_, c, ("T" + std::to_string(c)).c_str());
+    for (int32_t r = 1; r <= kRows; ++r) WkSetText(sheet_, c, r, 1, r == kWideRow ? wide.c_str() : "x");
+  }
+  const Outcome serial = Export("db", 0, 0);
+  ASSERT_EQ(serial.result, 0) << serial;
+  ASSERT_EQ(serial.boxes.size(), 1u) << serial;
+  EXPECT_NE(serial.boxes[0].find("record 65538: a Paradox table of 4000-byte records"),
+            std::string::npos)
+      << serial.boxes[0];
+  for (const Tuning& t : {Tuning{3, 7}, Tuning{8, 4096}})
+    EXPECT_EQ(Export("db", t.lanes, t.blockRows), serial) << t.lanes << " lanes of " << t.blockRows;
 }
 
 TEST_F(RecordLanes, AFullDiskIsReportedAsOneThreadReportsIt) {
