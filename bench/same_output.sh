@@ -34,10 +34,13 @@ for input in $inputs; do
       cases=$((cases + 1))
       for side in ref new; do
         eval "prog=\$$side"
-        LC_ALL=$loc "$prog" export "$input" "$work/$side.out" --type "$type" --no-progress \
-          --mixed-dates yes >"$work/$side.stdout" 2>"$work/$side.stderr" </dev/null
+        # Each side writes "out" in a folder of its own, so that messages naming the output
+        # name the same file.
+        mkdir -p "$work/$side"
+        (cd "$work/$side" && LC_ALL=$loc "$prog" export "$input" out --type "$type" \
+          --no-progress --mixed-dates yes >"$work/$side.stdout" 2>"$work/$side.stderr" </dev/null)
         echo $? >"$work/$side.status"
-        [ -e "$work/$side.out" ] || : >"$work/$side.out"
+        if [ -e "$work/$side/out" ]; then mv "$work/$side/out" "$work/$side.out"; else : >"$work/$side.out"; fi
       done
       for part in status stdout stderr out; do
         if ! cmp -s "$work/ref.$part" "$work/new.$part"; then
