@@ -47,9 +47,11 @@ HostUi::~HostUi() {
   ClearProgress();
 }
 
+bool HostUi::Watches() const { return progress_ && stderrTerminal_; }
+
 void HostUi::Watch(GsSheet sheet, int32_t colFirst, int32_t colLast, int32_t rowCount) {
   // Only progress that is shown watches the reads: a watched worksheet is read on one thread.
-  if (!progress_ || !stderrTerminal_) return;
+  if (!Watches()) return;
   sheet_ = sheet;
   colFirst_ = colFirst;
   colLast_ = colLast;

@@ -23,6 +23,8 @@ class HostUi {
 
   // Progress is counted from the reads of this sheet over this range.
   void Watch(GsSheet sheet, int32_t colFirst, int32_t colLast, int32_t rowCount);
+  // Whether Watch watches the reads (progress shown on a terminal).
+  bool Watches() const;
 
   int MessageBox(const char* text, uint32_t style);
   void Beep();

@@ -3,8 +3,10 @@
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "cli/cell_range.h"
@@ -188,6 +190,35 @@ GsSheet TitlesOnly(GsSheet sheet) {
   return one;
 }
 
+// Work that only reads the worksheet, done on a thread of its own while the export runs
+// where the worksheet library allows reads from several threads (nothing watches them), and
+// at once on the calling thread otherwise. Wait (or the destructor) ends it.
+class BesideTheExport {
+ public:
+  BesideTheExport() = default;
+  BesideTheExport(const BesideTheExport&) = delete;
+  BesideTheExport& operator=(const BesideTheExport&) = delete;
+  ~BesideTheExport() { Wait(); }
+
+  void Run(GsSheet sheet, std::function<void()> work) {
+    if ((WkCapabilities(sheet) & WK_ALLOWS_PARALLEL_READS) != 0) {
+      try {
+        thread_ = std::thread(std::move(work));
+        return;
+      } catch (const std::system_error&) {
+        // no thread to spare: done here
+      }
+    }
+    work();
+  }
+  void Wait() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+};
+
 }  // namespace
 
 int RunExport(const ExportOptions& o) {
@@ -269,11 +300,13 @@ int RunExport(const ExportOptions& o) {
     return ExitExportFailed;
 
   // The delimited types get every cell as text; the others get a date of a column that also
-  // holds numbers as its day number.
+  // holds numbers as its day number. Under --strict such a date refuses the export before it
+  // starts; otherwise its note follows the export, and the cells are counted while it runs.
   std::vector<std::string> dayNumbers;
-  if (type != "csv" && type != "tab" && type != "txt" && !noRows) {
+  const bool dayNumbersPossible = type != "csv" && type != "tab" && type != "txt" && !noRows;
+  if (dayNumbersPossible && o.strict) {
     dayNumbers = DayNumberNotes(sheet, *range);
-    if (o.strict && !dayNumbers.empty()) {
+    if (!dayNumbers.empty()) {
       SayError(o.output, "--strict: " + dayNumbers.front());
       return ExitExportFailed;
     }
@@ -295,10 +328,20 @@ int RunExport(const ExportOptions& o) {
   int32_t colFirst = std::min(range->col1, range->col2);
   int32_t colLast = std::max(range->col1, range->col2);
   int32_t rowCount = std::max(range->row1, range->row2) - std::min(range->row1, range->row2) + 1;
+  // Counted before the reads are watched, so that progress counts the export's alone.
+  const bool countDayNumbers = dayNumbersPossible && !o.strict;
+  if (countDayNumbers && ui.Watches()) dayNumbers = DayNumberNotes(sheet, *range);
   ui.Watch(sheet, colFirst, colLast, rowCount);
 
+  BesideTheExport dayNumberScan;
+  if (countDayNumbers && !ui.Watches()) {
+    dayNumberScan.Run(sheet, [&dayNumbers, sheet, cells = *range] {
+      dayNumbers = DayNumberNotes(sheet, cells);
+    });
+  }
   uint16_t written = CallExportData(1, 1, w.window, sheet, range->col1, range->row1, range->col2,
                                     range->row2, path.c_str(), type.c_str());
+  dayNumberScan.Wait();
   if (written == 1 && o.verbose) SayFieldsChosen(o.output, sheet, colFirst);
   if (written == 1) {
     for (const std::string& line : dayNumbers) SayNote(o.output, line);

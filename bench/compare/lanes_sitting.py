@@ -62,6 +62,7 @@ def main():
              "| format | rows | new s | round four s | DuckDB s | new / DuckDB | "
              "new / round four | new peak MB | DuckDB peak MB |",
              "|---|---:|---:|---:|---:|---:|---:|---:|---:|"]
+    typed = []
     for rows in (int(r) for r in args.rows.split(",")):
         sheet = os.path.join(args.work, f"sheet_{rows}.csv")
         if not os.path.exists(sheet):
@@ -97,6 +98,14 @@ def main():
             lines.append(f"| {fmt} | {rows:,} | {med(new):.3f} | {med(ref):.3f} | {duck_s} | "
                          f"{vs_duck} | {vs_ref:.2f} | "
                          f"{statistics.median(n[1] for n in new):.0f} | {duck_mb} |")
+        # The typed formats against the new build's own csv, round by round.
+        csv = times[("csv", "new")]
+        for fmt in (f for f in formats if f in ("db3", "db")):
+            ratio = statistics.median(t[0] / c[0] for t, c in zip(times[(fmt, "new")], csv))
+            typed.append(f"{fmt} / csv at {rows:,} rows: {ratio:.2f}")
+    if typed:
+        lines += ["", "New build, typed formats against its own csv (medians of per-round "
+                  "ratios): " + "; ".join(typed) + "."]
     # Start-up: the first 10 rows to csv, both builds in turn.
     small = os.path.join(args.work, "sheet_10.csv")
     subprocess.run([sys.executable, os.path.join(HERE, "make_sheet.py"), "10", small], check=True)
