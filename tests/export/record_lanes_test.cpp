@@ -234,6 +234,30 @@ TEST_F(RecordLanes, WhatTheTablesFieldsLearnAcrossBlocksIsNotedAsOneThreadNotesI
   }
 }
 
+TEST_F(RecordLanes, ANumberTheWholeColumnLeavesNoRoomForIsNamedByItsFirstRecord) {
+  // dBase II: a number of 12 integer digits late in the column leaves the one before it no
+  // decimal, and a tiny number in the middle no digit at all; with --strict, a rounded number
+  // refuses the file. Both name the record a serial run names, whichever block holds it.
+  for (const bool strict : {false, true}) {
+    TBW_SetStrict(strict ? 1 : 0);
+    for (const double small : {0.000123456789, 1.23456789}) {
+      MakeSheet(3000);
+      WkSetNumber(sheet_, 1, 2999, 123456789012.5, 0, 0, nullptr);
+      WkSetNumber(sheet_, 1, 1500, small, 0, 0, nullptr);
+      WkSetNumber(sheet_, 1, 2000, small, 0, 0, nullptr);
+      const Outcome serial = Export("db2", 0, 0);
+      ASSERT_EQ(serial.result, small < 0.001 || strict ? 0 : 1) << serial;
+      if (serial.result == 0) {
+        ASSERT_EQ(serial.boxes.size(), 1u) << serial;
+        EXPECT_NE(serial.boxes[0].find("record 1,500"), std::string::npos) << serial.boxes[0];
+      }
+      for (const Tuning& t : {Tuning{2, 7}, Tuning{3, 1}, Tuning{8, 4096}})
+        EXPECT_EQ(Export("db2", t.lanes, t.blockRows), serial)
+            << small << (strict ? ", strict, " : ", ") << t.lanes << " lanes of " << t.blockRows;
+    }
+  }
+}
+
 TEST_F(RecordLanes, ARecordTooLongForTheWidthsSoFarIsFoundInWhicheverBlockItIs) {
   // Seventeen text columns of one letter; at one row each takes 250 bytes, more than a record
   // of any of the three formats holds with the widths of the rows before it.
