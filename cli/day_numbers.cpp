@@ -1,10 +1,10 @@
 #include "cli/day_numbers.h"
 
 #include <algorithm>
-#include <atomic>
 #include <limits>
-#include <system_error>
-#include <thread>
+
+#include "platform/module_function.h"
+#include "platform/share_on_threads.h"
 
 namespace gs::cli {
 namespace {
@@ -12,6 +12,7 @@ namespace {
 // Below this many cells one thread reads them faster than threads start.
 constexpr int64_t kCellsForThreads = 200000;
 constexpr int32_t kChunkRows = 1 << 16;
+constexpr size_t kMostThreads = 16;
 constexpr int32_t kNone = std::numeric_limits<int32_t>::max();
 
 // The kind of a cell as the column typing counts it: 0 passed over, 'd' a date cell, 'n' a
@@ -93,21 +94,9 @@ std::vector<int64_t> DatesAsDayNumbers(GsSheet sheet, int32_t col1, int32_t col2
   unsigned threads = 1;
   if (cells >= kCellsForThreads && (WkCapabilities(sheet) & WK_ALLOWS_PARALLEL_READS) != 0)
     threads = static_cast<unsigned>(std::min<size_t>(
-        {std::max(1u, std::thread::hardware_concurrency()), stretches.size(), 16}));
-  std::atomic<size_t> next{0};
-  const auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < stretches.size();) Scan(sheet, stretches[i]);
-  };
-  std::vector<std::thread> crew;
-  for (unsigned t = 1; t < threads; ++t) {
-    try {
-      crew.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // the threads there are, and this one
-    }
-  }
-  work();
-  for (std::thread& t : crew) t.join();
+        {GsProcessorsAvailable(), stretches.size(), kMostThreads}));
+  gsplatform::ShareOnThreads(0, stretches.size(), threads, [] {},
+                             [&](size_t i) { Scan(sheet, stretches[i]); });
 
   std::vector<int64_t> dates;
   size_t at = 0;

@@ -1,7 +1,7 @@
 // The date cells the plug-in writes to a typed format as day numbers: those of a column that it
 // types as numeric because a number and a date cell come before any text (the typing of the
-// run). The command names them before the export, so a large range is read on several threads
-// where the worksheet library allows it (WkCapabilities).
+// run). The command counts them beside the export (or before it, under --strict), and a large
+// range is read on several threads where the worksheet library allows it (WkCapabilities).
 #pragma once
 
 #include <cstdint>

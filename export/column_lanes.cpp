@@ -1,12 +1,9 @@
 // The typing's reading of the columns on several threads, each taking columns in turn.
-#include <algorithm>
-#include <atomic>
-#include <system_error>
-#include <thread>
 
 #include "export/column_typing.h"
 #include "export/record_lanes.h"
 #include "outside/capabilities.h"
+#include "platform/share_on_threads.h"
 
 namespace {
 
@@ -25,23 +22,9 @@ bool ScanColumnsInLanes(GsSheet sheet, int32_t firstRow, int32_t lastRow, int32_
   const int32_t lanes = LanesFor(columns * rows, columns);
   if (lanes < 2 || !SheetReadsInParallel(sheet)) return false;
   scans.assign(static_cast<size_t>(columns), ColumnScan{});
-  std::atomic<int64_t> next{0};
-  const auto scan = [&] {
-    for (int64_t i = next.fetch_add(1); i < columns; i = next.fetch_add(1)) {
-      scans[static_cast<size_t>(i)] =
-          ScanColumn(sheet, firstRow, lastRow, static_cast<int32_t>(firstColumn + i), format);
-    }
+  const auto scan = [&](size_t i) {
+    scans[i] = ScanColumn(sheet, firstRow, lastRow, static_cast<int32_t>(firstColumn + i), format);
   };
-  std::vector<std::thread> threads;
-  threads.reserve(static_cast<size_t>(lanes - 1));
-  for (int32_t t = 1; t < lanes; ++t) {
-    try {
-      threads.emplace_back(scan);
-    } catch (const std::system_error&) {
-      break;  // the calling thread reads what no thread takes
-    }
-  }
-  scan();
-  for (std::thread& t : threads) t.join();
+  gsplatform::ShareOnThreads(0, scans.size(), static_cast<unsigned>(lanes), [] {}, scan);
   return true;
 }

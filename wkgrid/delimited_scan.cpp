@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "wkgrid/input_decode.h"
-#include "wkgrid/share_on_threads.h"
+#include "platform/share_on_threads.h"
 #include "wkgrid/sheet.h"
 #include "wkgrid/utf8_text.h"
 
 namespace wk {
+
+using gsplatform::ShareOnThreads;
+
 namespace {
 
 // What a byte is to the scan: part of a field (Plain, High for 0x80 and above, which sanitising

@@ -7,9 +7,12 @@
 #include "wkgrid/field_store.h"
 #include "wkgrid/load_refusals.h"
 #include "wkgrid/load_tuning.h"
-#include "wkgrid/share_on_threads.h"
+#include "platform/share_on_threads.h"
 
 namespace wk {
+
+using gsplatform::ShareOnThreads;
+
 namespace {
 
 // Fills the records [first, first + count) (counted from 0, a header row included) from the

@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "platform/memory_room.h"
-#include "wkgrid/share_on_threads.h"
+#include "platform/share_on_threads.h"
 #include "wkgrid/utf8_text.h"
 
 namespace wk {
+
+using gsplatform::ShareOnThreads;
 
 bool SizeAllowed(int64_t columns, int64_t rows) {
   return columns >= 0 && rows >= 0 && columns <= MaxColumns && rows <= INT32_MAX;

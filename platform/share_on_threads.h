@@ -1,6 +1,7 @@
-// Work shared out over a few threads, the calling one among them.
-#ifndef GRIDSEND_WKGRID_SHARE_ON_THREADS_H
-#define GRIDSEND_WKGRID_SHARE_ON_THREADS_H
+// Work shared out over a few threads, the calling one among them. C++ alone, inline, so any
+// library or program of the project may use it.
+#ifndef GRIDSEND_PLATFORM_SHARE_ON_THREADS_H
+#define GRIDSEND_PLATFORM_SHARE_ON_THREADS_H
 
 #include <atomic>
 #include <cstddef>
@@ -8,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-namespace wk {
+namespace gsplatform {
 
 // Calls each(i) once for every i in [first, count), on up to `threads` threads: the calling
 // thread runs first() and then takes its share. Fewer threads are used when no more can be
@@ -31,6 +32,6 @@ void ShareOnThreads(std::size_t first, std::size_t count, unsigned threads, Firs
   for (std::thread& t : helpers) t.join();
 }
 
-}  // namespace wk
+}  // namespace gsplatform
 
 #endif
