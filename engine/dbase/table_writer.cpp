@@ -149,12 +149,16 @@ constexpr size_t kSpooledNumberBound = 1 + std::max<size_t>(sizeof(NumberShape::
 constexpr size_t kSpooledTextBound = 1 + kMaxTextLength;
 constexpr size_t kSpooledDate = 4;
 
-// What spooling records changes: the writer's own for records handed over one at a time, a
-// lane's (in its block) for records spooled in lanes.
-struct Spooling {
+// What the records spooled so far have told of the fields.
+struct Learned {
   std::vector<FieldStats> stats;
   std::vector<size_t> lowerBound;  // per field: a width the final field cannot be narrower than
   size_t recordBound = 1;
+};
+
+// What spooling records changes: the writer's own for records handed over one at a time, a
+// lane's (in its block) for records spooled in lanes.
+struct Spooling : Learned {
   std::vector<uint8_t> buf;  // the record being spooled
   std::u32string decoded;
   std::string encoded;
@@ -164,12 +168,10 @@ struct Spooling {
 
 struct DbaseBlock final : SpoolBlock {
   Spooling spooling;
-  Spooling fresh;  // the state after begin(), each block's start
+  Learned fresh;  // as begin() left the writer: each block's start
   void clear() override {
     SpoolBlock::clear();
-    spooling.stats = fresh.stats;
-    spooling.lowerBound = fresh.lowerBound;
-    spooling.recordBound = fresh.recordBound;
+    static_cast<Learned&>(spooling) = fresh;
   }
 };
 
@@ -216,9 +218,7 @@ class DbaseWriter final : public Writer, private PieceLayout {
                                             : kSpooledTextBound;
     }
     own_.buf.resize(spooled);
-    fresh_.stats = own_.stats;
-    fresh_.lowerBound = own_.lowerBound;
-    fresh_.recordBound = own_.recordBound;
+    fresh_ = static_cast<const Learned&>(own_);
     return host_.openScratch(scratch_);
   }
 
@@ -246,9 +246,7 @@ class DbaseWriter final : public Writer, private PieceLayout {
     auto block = std::make_unique<DbaseBlock>();
     TextNotes& notes = host_.textNotes();
     block->notes.begin(variables_, notes.strict());
-    block->fresh.stats = fresh_.stats;
-    block->fresh.lowerBound = fresh_.lowerBound;
-    block->fresh.recordBound = fresh_.recordBound;
+    block->fresh = fresh_;
     block->spooling.buf.resize(own_.buf.size());
     block->spooling.notes = &block->notes;
     block->spooling.block = block.get();
@@ -655,7 +653,7 @@ class DbaseWriter final : public Writer, private PieceLayout {
   std::vector<Variable> variables_;
   std::vector<Field> fields_;
   Spooling own_;    // the records taken so far
-  Spooling fresh_;  // as begin() left own_: each lane block's start
+  Learned fresh_;   // as begin() left own_: each lane block's start
   std::unique_ptr<Scratch> scratch_;
   uint64_t recordCount_ = 0;
   SpoolMarks marks_;
